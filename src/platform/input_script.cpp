@@ -1,0 +1,107 @@
+#include "platform/input_script.h"
+
+#include <sstream>
+
+#include "engine/input.h"
+
+namespace platform {
+
+namespace {
+bool read_int(std::istringstream& in, int& v) { return bool(in >> v); }
+bool read_num(std::istringstream& in, double& v) { return bool(in >> v); }
+bool at_end(std::istringstream& in) {
+    std::string rest;
+    return !(in >> rest);
+}
+}  // namespace
+
+std::optional<InputScript> parse_input_script(const std::string& text, std::string& error) {
+    InputScript script;
+    std::istringstream lines(text);
+    std::string raw;
+    int lineno = 0;
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(lineno) + ": " + why + " (\"" + raw + "\")";
+        return std::nullopt;
+    };
+    while (std::getline(lines, raw)) {
+        ++lineno;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::istringstream in(raw);
+        std::string first;
+        if (!(in >> first) || first[0] == '#') continue;
+        int frame = 0;
+        try {
+            std::size_t used = 0;
+            frame = std::stoi(first, &used);
+            if (used != first.size() || frame < 1) return fail("a frame number of 1 or more comes first");
+        } catch (...) {
+            return fail("a frame number of 1 or more comes first");
+        }
+        std::string verb;
+        if (!(in >> verb)) return fail("missing command");
+        ScriptCommand c;
+        c.verb = verb;
+        c.line = lineno;
+        if (verb == "press" || verb == "move" || verb == "release") {
+            if (!read_num(in, c.x) || !read_num(in, c.y)) return fail(verb + " needs X Y");
+            int f = 0;
+            if (in >> f) c.finger = f;
+            if (c.finger < 0 || c.finger >= engine::kMaxFingers) return fail("finger out of range");
+            if (!at_end(in)) return fail("unexpected words after " + verb);
+            script.commands.emplace(frame, c);
+        } else if (verb == "drag") {
+            double x1, y1, x2, y2;
+            int n;
+            if (!read_num(in, x1) || !read_num(in, y1) || !read_num(in, x2) || !read_num(in, y2) || !read_int(in, n) ||
+                n < 1)
+                return fail("drag needs X1 Y1 X2 Y2 N (N >= 1)");
+            if (!at_end(in)) return fail("unexpected words after drag");
+            ScriptCommand p = c;
+            p.verb = "press", p.x = x1, p.y = y1;
+            script.commands.emplace(frame, p);
+            for (int i = 1; i <= n; ++i) {
+                ScriptCommand m = c;
+                m.verb = "move";
+                m.x = x1 + (x2 - x1) * i / n;
+                m.y = y1 + (y2 - y1) * i / n;
+                script.commands.emplace(frame + i, m);
+            }
+            ScriptCommand r = c;
+            r.verb = "release", r.x = x2, r.y = y2;
+            script.commands.emplace(frame + n + 1, r);
+        } else if (verb == "tap") {
+            if (!(in >> c.text) || !at_end(in)) return fail("tap needs one object type");
+            script.commands.emplace(frame, c);
+        } else if (verb == "back") {
+            if (!at_end(in)) return fail("back takes no arguments");
+            ScriptCommand d = c;
+            d.verb = "key", d.text = "back", d.down = true;
+            script.commands.emplace(frame, d);
+            d.down = false;
+            script.commands.emplace(frame + 1, d);
+        } else if (verb == "key") {
+            std::string state;
+            if (!(in >> c.text >> state) || !at_end(in)) return fail("key needs NAME down|up");
+            if (engine::key_from_name(c.text) == engine::Key::None) return fail("unknown key '" + c.text + "'");
+            if (state != "down" && state != "up") return fail("key state is down or up");
+            c.down = state == "down";
+            script.commands.emplace(frame, c);
+        } else if (verb == "network") {
+            if (!(in >> c.text) || (c.text != "on" && c.text != "off") || !at_end(in))
+                return fail("network needs on or off");
+            script.commands.emplace(frame, c);
+        } else if (verb == "screenshot" || verb == "dump") {
+            if (!(in >> c.text) || !at_end(in)) return fail(verb + " needs one file name");
+            script.commands.emplace(frame, c);
+        } else if (verb == "quit") {
+            if (!at_end(in)) return fail("quit takes no arguments");
+            script.commands.emplace(frame, c);
+        } else {
+            return fail("unknown command '" + verb + "'");
+        }
+    }
+    return script;
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// The drawing backend over SDL_Renderer: a window's hardware renderer for
+// players, or a software renderer into an image for headless runs.
+#include <memory>
+
+#include "engine/renderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace platform {
+
+class SdlRenderer : public engine::Renderer {
+public:
+    // Headless: a software renderer drawing into a w × h image.
+    static std::unique_ptr<SdlRenderer> offscreen(int w, int h);
+    // A window of w × h pixels (resizable); nullptr when no window can open.
+    static std::unique_ptr<SdlRenderer> windowed(int w, int h, const char* title);
+    ~SdlRenderer() override;
+
+    int output_width() const override;
+    int output_height() const override;
+    int screen_width() const override;
+    int screen_height() const override;
+    void begin_frame() override;
+    void clear(engine::Color c, double alpha) override;
+    void fill_rect(float x, float y, float w, float h, engine::Color c, double alpha, engine::BlendMode blend) override;
+    void triangles(const std::vector<engine::Vertex>& v, engine::Texture* tex, engine::BlendMode blend) override;
+    void texture_quad(engine::Texture* tex, float sx, float sy, float sw, float sh, float dx, float dy, float dw,
+                      float dh, double angle, float pivot_x, float pivot_y, bool flip_x, bool flip_y,
+                      engine::Color tint, double alpha, engine::BlendMode blend) override;
+    void set_clip(bool on, int x, int y, int w, int h) override;
+    void present() override;
+    engine::Texture* create_texture(const engine::RgbaImage& image) override;
+    engine::Texture* create_target(int w, int h) override;
+    void destroy_texture(engine::Texture* t) override;
+    int texture_width(const engine::Texture* t) const override;
+    int texture_height(const engine::Texture* t) const override;
+    void set_target(engine::Texture* target) override;
+    engine::Texture* target() const override { return target_; }
+    engine::RgbaImage read_pixels() override;
+    bool headless() const override { return window_ == nullptr; }
+
+    SDL_Window* window() const { return window_; }
+    // Called when the window's size changed.
+    void refresh_size();
+
+private:
+    SdlRenderer() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;   // headless image
+    int screen_w_ = 0, screen_h_ = 0;
+    engine::Texture* target_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,165 @@
+// The headless runner as tests and people use it: flags, the input script,
+// screenshots and the state dump, on a small room of its own.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/game.h"
+#include "engine/gfx.h"
+#include "engine/storage.h"
+#include "platform/app.h"
+#include "platform/input_script.h"
+#include "support/temp_dir.h"
+
+using namespace engine;
+
+namespace {
+
+SpriteId square() {
+    SpriteId id = sprites().find("runner_square");
+    if (id != no_sprite) return id;
+    Sprite s;
+    s.name = "runner_square";
+    s.width = s.height = 200;
+    s.xorig = s.yorig = 100;
+    return sprites().add(s);
+}
+
+// A red square that turns green once pressed and counts presses and backs.
+class runner_square : public Instance {
+    OBJECT(runner_square, Instance)
+    int presses = 0, backs = 0;
+    void on_create() override { sprite_index = square(); }
+    void on_press(const Touch&) override { ++presses; }
+    void step() override {
+        if (game().input().key_pressed(Key::Back)) ++backs;
+    }
+    void draw() override {
+        gfx::set_color(presses ? colors::green : colors::red);
+        gfx::rect(x - 100, y - 100, x + 100, y + 100);
+    }
+    void dump_fields(nlohmann::json& j) const override {
+        j["presses"] = presses;
+        j["backs"] = backs;
+    }
+};
+REGISTER_OBJECT(runner_square);
+
+platform::AppSetup test_setup() {
+    platform::AppSetup s;
+    s.first_room = "runner_room";
+    s.boot = [](Game& g) {
+        RoomDef d;
+        d.name = "runner_room";
+        d.placed = {{"runner_square", 576, 1024, 0, "", {}}};
+        g.add_room(d);
+        RoomDef other;
+        other.name = "runner_other";
+        g.add_room(other);
+    };
+    return s;
+}
+
+int run(std::vector<std::string> args) {
+    args.insert(args.begin(), "coinshelf");
+    args.push_back("--quiet");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return platform::run_app(int(argv.size()), argv.data(), test_setup());
+}
+
+void write(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+nlohmann::json read_json(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in);
+}
+
+TEST(Runner, ScriptDrivesTheGameAndScreenshotsAndDumpsShowIt) {
+    testing_support::TempDir dir;
+    // The room is 1152 × 2048 and the display 540 × 960: (576, 1024) is (270, 480).
+    write(dir / "script.txt",
+          "# a press on the square, a back, then look\n"
+          "2 screenshot " + (dir / "before.png").string() + "\n"
+          "3 press 270 480\n"
+          "4 release 270 480\n"
+          "5 back\n"
+          "8 screenshot " + (dir / "after.png").string() + "\n"
+          "8 dump " + (dir / "mid.json").string() + "\n");
+    int rc = run({"--headless", "--size", "540x960", "--frames", "12", "--data-dir", dir.path().string(), "--input",
+                  (dir / "script.txt").string(), "--dump-state", (dir / "end.json").string()});
+    ASSERT_EQ(rc, 0);
+
+    RgbaImage before = load_image((dir / "before.png").string());
+    RgbaImage after = load_image((dir / "after.png").string());
+    ASSERT_EQ(before.width, 540);
+    ASSERT_EQ(before.height, 960);
+    auto px = [](const RgbaImage& im, int x, int y) {
+        const std::uint8_t* p = &im.pixels[(std::size_t(y) * im.width + x) * 4];
+        return Color{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(px(before, 270, 480), colors::red);
+    EXPECT_EQ(px(after, 270, 480), colors::green);
+    EXPECT_NE(px(after, 10, 10), colors::green);
+
+    auto mid = read_json(dir / "mid.json");
+    EXPECT_EQ(mid["frame"], 8);
+    EXPECT_EQ(mid["room"], "runner_room");
+    ASSERT_EQ(mid["instances"].size(), 1u);
+    EXPECT_EQ(mid["instances"][0]["type"], "runner_square");
+    EXPECT_EQ(mid["instances"][0]["presses"], 1);
+    EXPECT_EQ(mid["instances"][0]["backs"], 1);
+    EXPECT_EQ(read_json(dir / "end.json")["frame"], 12);
+}
+
+TEST(Runner, TapFindsTheInstanceAndQuitEndsTheRun) {
+    testing_support::TempDir dir;
+    write(dir / "script.txt", "3 tap runner_square\n6 quit\n");
+    int rc = run({"--headless", "--frames", "100", "--data-dir", dir.path().string(), "--input",
+                  (dir / "script.txt").string(), "--dump-state", (dir / "end.json").string()});
+    ASSERT_EQ(rc, 0);
+    auto end = read_json(dir / "end.json");
+    EXPECT_EQ(end["frame"], 6);
+    EXPECT_EQ(end["instances"][0]["presses"], 1);
+}
+
+TEST(Runner, RoomFlagEntersTheRoomOnceStarted) {
+    testing_support::TempDir dir;
+    int rc = run({"--headless", "--frames", "5", "--room", "runner_other", "--data-dir", dir.path().string(),
+                  "--dump-state", (dir / "end.json").string()});
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(read_json(dir / "end.json")["room"], "runner_other");
+}
+
+TEST(Runner, BadFlagsAndBadScriptLinesAreClearErrors) {
+    testing_support::TempDir dir;
+    EXPECT_EQ(run({"--headless", "--no-such-flag"}), 2);
+    EXPECT_EQ(run({"--headless", "--frames", "ten"}), 2);
+    EXPECT_EQ(run({"--headless", "--room", "no_such_room", "--data-dir", dir.path().string()}), 2);
+    for (const char* bad : {"5 jump 1 2\n", "x press 1 2\n", "5 press 1\n", "5 key nokey down\n", "5 drag 1 2 3 4 0\n",
+                            "5 press 1 2 9\n"}) {
+        write(dir / "bad.txt", bad);
+        EXPECT_EQ(run({"--headless", "--frames", "3", "--data-dir", dir.path().string(), "--input",
+                       (dir / "bad.txt").string()}),
+                  2)
+            << bad;
+    }
+}
+
+TEST(InputScript, DragExpandsIntoPressMovesAndRelease) {
+    std::string err;
+    auto s = platform::parse_input_script("10 drag 0 0 100 200 4\n", err);
+    ASSERT_TRUE(s) << err;
+    std::vector<std::string> verbs;
+    std::vector<int> frames;
+    for (auto& [f, c] : s->commands) verbs.push_back(c.verb), frames.push_back(f);
+    EXPECT_EQ(verbs, (std::vector<std::string>{"press", "move", "move", "move", "move", "release"}));
+    EXPECT_EQ(frames, (std::vector<int>{10, 11, 12, 13, 14, 15}));
+    auto last_move = std::prev(s->commands.end(), 2)->second;
+    EXPECT_EQ(last_move.x, 100);
+    EXPECT_EQ(last_move.y, 200);
+}
+
+}  // namespace
