@@ -17,8 +17,9 @@
 //   mass ...................... kg; density in kg/m² (a fixture's area is its
 //                               pixel area divided by pixels_per_metre²)
 //
-// Every setter and apply_* refuses a NaN or infinite argument: it writes one
-// log line naming the operation and leaves the body exactly as it was.
+// Every setter and apply_* refuses a NaN, infinite or absurd (beyond 1e30)
+// argument: it writes one log line naming the operation and leaves the body
+// exactly as it was (awake state included).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -132,7 +133,8 @@ public:
     void set_owner(void* owner);
     BodyKind kind() const;
     std::uint64_t id() const;               // creation order within its world, from 1
-    const std::vector<FixtureDef>& fixtures() const;  // as first defined, unscaled
+    // The fixtures accepted at creation, as first defined (unscaled).
+    const std::vector<FixtureDef>& fixtures() const;
 
 private:
     friend struct detail::WorldCore;

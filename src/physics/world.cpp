@@ -468,7 +468,7 @@ Body* WorldCore::create_body(const BodyDef& def) {
     const char* op = "World::create_body";
     b2BodyDef bd;
     bd.type = to_b2(def.kind);
-    if (sane(def.position) && sane(def.position.x / ppm) && sane(def.position.y / ppm)) {
+    if (sane(def.position)) {
         bd.position = to_m(def.position);
     } else {
         log_op(op, "position is not a finite number; using (0, 0)");

@@ -31,6 +31,9 @@ struct WorldDef {
 // Every pair of bodies that touched during the last frame, once per pair.
 // A pair is reported on every frame while it keeps touching (asleep or not),
 // and also on a frame in which it only touched for some of the sub-steps.
+// As in Box2D, only pairs with at least one dynamic body ever touch, and a
+// body switched off, refitted (rescale) or destroyed between frames is not
+// reported for the touches it lost.
 struct Contact {
     void* a = nullptr;             // owners; a belongs to the body created first
     void* b = nullptr;
