@@ -125,10 +125,12 @@ private:
     void check_outside(Instance& inst);
     void draw_frame();
 
+    // The queue outlives the services: a worker thread may post into it
+    // until its service is destroyed.
+    AsyncQueue async_;
     Services services_;
     Renderer* renderer_;
     Input input_;
-    AsyncQueue async_;
     std::mt19937 rng_{12345};
     std::map<std::string, RoomDef> room_defs_;
     std::map<std::string, std::unique_ptr<Room>> kept_rooms_;   // persistent rooms not shown now
