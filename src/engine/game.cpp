@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio.h"
 #include "engine/gfx.h"
 #include "engine/log.h"
+#include "engine/path.h"
 #include "engine/physics_glue.h"
+#include "engine/sequence.h"
+#include "engine/sprite_loader.h"
 
 namespace engine {
 
@@ -154,6 +158,7 @@ void Game::enter_room(const std::string& name, bool restart) {
     }
     for (auto& p : carried_) room_->insert_carried(std::move(p));
     carried_.clear();
+    room_->resumed_ = resumed;
 
     if (!resumed) {
         for (const PlacedInstance& pi : def->placed) {
@@ -292,6 +297,9 @@ void Game::run_alarms(Instance& inst) {
 }
 
 void Game::apply_motion(Instance& inst) {
+    // Movement along a path comes first; its end handler may remove the instance.
+    follow_path(inst);
+    if (!inst.alive_ || change_pending()) return;
     if (inst.body_) return;
     if (inst.friction != 0) {
         double s = inst.speed();
@@ -309,7 +317,17 @@ void Game::animate(Instance& inst) {
     const Sprite* s = sprites().at(inst.sprite_index);
     if (!s) return;
     const int n = s->frame_count();
+    const double before = std::floor(inst.image_index);
     inst.image_index += inst.image_speed;
+    // Frame messages: each frame the animation enters (skipped ones too, at
+    // speeds above one frame a step) broadcasts its message, if it has one.
+    // Copied first: a handler may add sprites or destroy this instance.
+    std::vector<std::string> messages;
+    const int entered = std::min(n, int(std::abs(std::floor(inst.image_index) - before)));
+    for (int k = 1; k <= entered; ++k) {
+        const int f = ((int(before) + (inst.image_speed > 0 ? k : -k)) % n + n) % n;
+        if (const std::string* m = sprite_frame_message(*s, f)) messages.push_back(*m);
+    }
     if (inst.image_index >= n) {
         inst.image_index -= n * std::floor(inst.image_index / n);
         inst.animation_end();
@@ -317,6 +335,8 @@ void Game::animate(Instance& inst) {
         inst.image_index += n * std::ceil(-inst.image_index / n);
         inst.animation_end();
     }
+    for (const std::string& m : messages)
+        if (!change_pending()) broadcast(m);
 }
 
 void Game::check_outside(Instance& inst) {
@@ -363,6 +383,7 @@ void Game::run_frame() {
     if (services_.remote_config) services_.remote_config->frame(frame_);
     if (services_.http) services_.http->frame(frame_);
     if (services_.tcp) services_.tcp->frame(frame_);
+    audio().frame(frame_);   // sound fades advance and finished sounds end on game time
 
     for (Instance* i : room_->instances()) {
         i->xprevious = i->x;
@@ -385,6 +406,9 @@ void Game::run_frame() {
         if (!each([](Instance& i) { i.begin_step(); })) return false;
         if (!each([this](Instance& i) { run_alarms(i); })) return false;
         if (!each([](Instance& i) { i.step(); })) return false;
+        // Timeline animations advance right after the step events (sequence.h).
+        step_sequences(*room_);
+        if (change_pending()) return false;
         if (!each([this](Instance& i) { apply_motion(i); })) return false;
         if (!each([](Instance& i) { i.end_step(); })) return false;
         physics_update();

@@ -66,6 +66,8 @@ public:
     int height() const { return def_.height; }
     bool persistent() const { return persistent_; }
     void set_persistent(bool p) { persistent_ = p; }   // the store trip marks a play room kept
+    // True while a kept room is being resumed (its room start runs, not its creation).
+    bool resumed() const { return resumed_; }
 
     View view;
     double gui_width = 1152, gui_height = 2048;
@@ -156,6 +158,7 @@ private:
     RoomDef def_;
     bool persistent_ = false;
     bool entered_ = false;         // placed instances and creation code have run
+    bool resumed_ = false;         // the last entry resumed a kept room
     std::vector<std::unique_ptr<Instance>> instances_;
     std::vector<LayerDef> layers_;
     std::unique_ptr<phys::World> physics_;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -95,6 +96,12 @@ void set_aside(const fs::path& path, const std::string& why) {
 void set_data_dir(const fs::path& dir) { data_dir_ref() = dir; }
 const fs::path& data_dir() { return data_dir_ref(); }
 fs::path data_path(const std::string& name) { return data_dir() / name; }
+
+fs::path builtin_data_dir() {
+    const char* env = std::getenv("COINSHELF_DATA");
+    return (env && *env) ? fs::path(env) : fs::path(COINSHELF_DATA_DIR);
+}
+fs::path builtin_data_path(const std::string& name) { return builtin_data_dir() / name; }
 
 void set_write_fault_hook(std::function<bool(std::size_t)> hook) { fault_hook() = std::move(hook); }
 

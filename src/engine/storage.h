@@ -21,6 +21,11 @@ void set_data_dir(const fs::path& dir);
 const fs::path& data_dir();
 fs::path data_path(const std::string& name);   // data_dir() / name
 
+// The folder of the built-in tables (texts, achievements, rewards, settings):
+// $COINSHELF_DATA when set, else the data folder the program was built with.
+fs::path builtin_data_dir();
+fs::path builtin_data_path(const std::string& name);   // builtin_data_dir() / name
+
 // Writes through a temporary file in the same folder: write, flush, fsync,
 // rename over the target. The old file stays whole when anything fails.
 bool write_file_atomic(const fs::path& path, const std::string& bytes);

@@ -16,6 +16,7 @@
 #include "engine/settings.h"
 #include "engine/storage.h"
 #include "platform/input_script.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/services/local_services.h"
 
@@ -324,9 +325,7 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
     std::error_code ec;
     engine::fs::create_directories(engine::data_dir(), ec);
 
-    const char* data_env = std::getenv("COINSHELF_DATA");
-    const std::string built_in = data_env ? data_env : COINSHELF_DATA_DIR;
-    engine::load_settings_file(built_in + "/settings.json");
+    engine::load_settings_file(engine::builtin_data_path("settings.json").string());
     for (auto& [k, v] : o.settings) engine::set_setting(k, v);
 
     // Device profile: the region follows the locale unless given.
@@ -349,6 +348,7 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
         SDL_Quit();
         return 1;
     }
+    init_audio(o.headless);
 
     int exit_code = 0;
     {
@@ -467,6 +467,7 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
         if (!g.ended() && g.has_current_room())
             for (engine::Instance* i : g.room().instances()) i->game_end();
         if (!o.dump_file.empty()) write_json(o.dump_file, g.dump_state());
+        shutdown_audio();
     }
     renderer.reset();
     IMG_Quit();

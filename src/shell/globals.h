@@ -2,6 +2,7 @@
 // The game's globals: one struct, one instance for the run, reached as G().
 // Each subsystem keeps its own section; add a field to the section of the
 // subsystem that owns it, with a line saying what it is for.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct Globals {
     int PlayerConnected = 0;          // the cloud path has started or found a login; gates uploads
     int use_cloud_saving = 1;         // 0 once the run goes on without the cloud
     std::string gameProgressString;   // JSON text of the last save or load of the progress map
+    int progress_loaded = 0;          // 1 once the progress map was loaded or reset: saves wait for it
+    std::map<std::string, std::string> local;   // the text table: base key + loc -> text
+    nlohmann::json stat = nlohmann::json::object();   // device-only statistics of income and spending ("sts.mp")
     int game_with_bot = 0;            // the current battle is against the computer opponent
     int stage_count = 6;              // arcade stages of 9 levels each
     double start_play_time = 0;       // start of the current classic play (date-time)
@@ -33,6 +37,7 @@ struct Globals {
     int store_select = 0;             // store tab to open: 0 skins, 1 tokens, 2 coins
     int store_push = 0;               // open the store as soon as the main menu starts
     std::string store_item_name;      // catalogue row the store scrolls to
+    int back_key_consumed = 0;        // a held back key closed a dialog; its release does nothing more
 
     // ---------------------------------------------------------------- level lists and editors
     std::vector<std::string> obj_edit_list;   // level-object kinds, in the editor's order
@@ -54,6 +59,7 @@ struct Globals {
     int ach_btn_start_blink = 0;      // some achievement reward waits
     int reward_video = 1;             // a free reward offer is available
     std::vector<int> new_coin_skin, new_room_skin, new_hand_skin;   // skins granted since the collection was seen
+    std::vector<int> owned_coin_list, owned_room_list, owned_hand_list;   // mirrors of "own_coin", "own_room", "own_hand"
 };
 
 Globals& G();

@@ -61,6 +61,8 @@ std::uint8_t a8(double a) { return std::uint8_t(std::lround(std::clamp(a, 0.0, 1
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int w, int h) {
+    // Stretched pictures (text images, the blurred capture) filter smoothly.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     auto r = std::unique_ptr<SdlRenderer>(new SdlRenderer());
     r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!r->surface_) {
@@ -78,6 +80,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int w, int h) {
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::windowed(int w, int h, const char* title) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     auto r = std::unique_ptr<SdlRenderer>(new SdlRenderer());
     r->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -96,18 +99,30 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(int w, int h, const char* tit
 }
 
 SdlRenderer::~SdlRenderer() {
+    if (screen_) SDL_DestroyTexture(screen_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
 void SdlRenderer::refresh_size() {
-    if (window_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_GetRendererOutputSize(renderer_, &screen_w_, &screen_h_);
-        if (target_) SDL_SetRenderTarget(renderer_, target_->tex);
+    if (!window_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (!screen_ || w != screen_w_ || h != screen_h_) {
+        if (screen_) SDL_DestroyTexture(screen_);
+        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, std::max(1, w),
+                                    std::max(1, h));
+        if (!screen_) engine::log_line(std::string("cannot make the screen texture: ") + SDL_GetError());
     }
+    screen_w_ = w;
+    screen_h_ = h;
+    if (target_) SDL_SetRenderTarget(renderer_, target_->tex);
+    else bind_screen();
 }
+
+void SdlRenderer::bind_screen() { SDL_SetRenderTarget(renderer_, screen_); }
 
 int SdlRenderer::output_width() const { return target_ ? target_->w : screen_w_; }
 int SdlRenderer::output_height() const { return target_ ? target_->h : screen_h_; }
@@ -175,7 +190,17 @@ void SdlRenderer::set_clip(bool on, int x, int y, int w, int h) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
-void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
+void SdlRenderer::present() {
+    if (window_ && screen_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        if (target_) SDL_SetRenderTarget(renderer_, target_->tex);
+        else bind_screen();
+        return;
+    }
+    SDL_RenderPresent(renderer_);
+}
 
 engine::Texture* SdlRenderer::create_texture(const engine::RgbaImage& image) {
     if (image.width <= 0 || image.height <= 0) return nullptr;
@@ -214,7 +239,9 @@ int SdlRenderer::texture_height(const engine::Texture* t) const { return t ? t->
 void SdlRenderer::set_target(engine::Texture* target) {
     if (target && !target->target) return;
     target_ = target;
-    SDL_SetRenderTarget(renderer_, target ? target->tex : nullptr);
+    if (target) SDL_SetRenderTarget(renderer_, target->tex);
+    else if (window_) bind_screen();
+    else SDL_SetRenderTarget(renderer_, nullptr);
 }
 
 engine::RgbaImage SdlRenderer::read_pixels() {

@@ -8,6 +8,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace platform {
 
@@ -51,6 +52,11 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;   // headless image
+    // In a window every frame is drawn into this screen-sized texture and
+    // copied to the window when presented, so the last frame can always be
+    // read back (the blurred capture of the exit screen).
+    SDL_Texture* screen_ = nullptr;
+    void bind_screen();
     int screen_w_ = 0, screen_h_ = 0;
     engine::Texture* target_ = nullptr;
 };
