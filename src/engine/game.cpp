@@ -246,9 +246,20 @@ Touch Game::to_touch(int finger, double dx, double dy) const {
     const double dw = std::max(1, display_width()), dh = std::max(1, display_height());
     t.x = v.x + dx * v.w / dw;
     t.y = v.y + dy * v.h / dh;
-    t.gui_x = dx * room_->gui_width / dw;
-    t.gui_y = dy * room_->gui_height / dh;
+    const GuiFit gf = gui_fit();
+    t.gui_x = (dx - gf.x) / gf.scale;
+    t.gui_y = (dy - gf.y) / gf.scale;
     return t;
+}
+
+Game::GuiFit Game::gui_fit() const {
+    const double dw = std::max(1, display_width()), dh = std::max(1, display_height());
+    const double gw = std::max(1.0, room_->gui_width), gh = std::max(1.0, room_->gui_height);
+    GuiFit f;
+    f.scale = std::min(dw / gw, dh / gh);
+    f.x = (dw - gw * f.scale) / 2;
+    f.y = (dh - gh * f.scale) / 2;
+    return f;
 }
 
 double Game::finger_x(int f) const { return to_touch(f, input_.finger_display_x(f), input_.finger_display_y(f)).x; }
@@ -444,7 +455,8 @@ void Game::draw_frame() {
     gfx::set_mapping({v.x, v.y, dw / v.w, dh / v.h});
     for (Instance* i : order)
         if (i->alive_ && i->active_ && i->visible) i->draw();
-    gfx::set_mapping({0, 0, dw / room_->gui_width, dh / room_->gui_height});
+    const GuiFit gf = gui_fit();
+    gfx::set_mapping({-gf.x / gf.scale, -gf.y / gf.scale, gf.scale, gf.scale});
     for (Instance* i : order)
         if (i->alive_ && i->active_ && i->visible) i->draw_gui();
     room_->purge_dead();

@@ -83,6 +83,13 @@ public:
     double finger_gui_x(int finger = 0) const;
     double finger_gui_y(int finger = 0) const;
     Vec2 room_to_display(double rx, double ry) const;
+    // The GUI layer keeps its shape on every display: its W × H units are
+    // scaled uniformly to fit and centred (a band left over on tall phones
+    // and tablets); this is its origin and scale in display pixels.
+    struct GuiFit {
+        double x = 0, y = 0, scale = 1;
+    };
+    GuiFit gui_fit() const;
     // Delivers a synthetic press (a "tap" of a button) through the normal path.
     void inject_touch(const TouchEvent& e) { pending_touches_.push_back(e); }
 

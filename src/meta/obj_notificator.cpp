@@ -2,11 +2,14 @@
 
 #include "engine/game.h"
 #include "engine/gfx.h"
+#include "shell/screen.h"
 #include "engine/log.h"
 #include "engine/room.h"
 #include "meta/achievements.h"
 #include "shell/analytics.h"
+#include "engine/audio.h"
 #include "shell/progress.h"
+#include "shell/sound.h"
 
 namespace meta {
 
@@ -36,6 +39,7 @@ void obj_notificator::step() {
     const double w = room().width();
     switch (steps) {
         case 0: {
+            shell::sound_play_above_fon_n("snd_achiv", 3);
             auto& s = game().services();
             if (shell::gameProgress.num("vibration") == 1 && s.device.vibration_supported && s.device_services)
                 s.device_services->vibrate(300);
@@ -90,21 +94,22 @@ void obj_notificator::arrive() {
 
 void obj_notificator::draw_gui() {
     if (draw_notification != 1) return;
-    namespace gfx = engine::gfx;
-    // The banner plate with the trophy's place at its right end.
-    gfx::set_alpha(1);
-    gfx::set_color(engine::Color::hex(0x1D52A0));
-    gfx::roundrect(x - 485, banner_y - 95, x + 230, banner_y + 95, 40);
-    gfx::set_color(engine::Color::hex(0x4FA3F7));
-    gfx::roundrect(x - 477, banner_y - 87, x + 222, banner_y + 87, 34);
-    gfx::set_color(engine::Color::hex(0x2467C8));
-    gfx::roundrect(x - 477, banner_y, x + 222, banner_y + 87, 34);
-    gfx::set_color(engine::Color::hex(0xF2C230));
-    gfx::circle(x + 150, banner_y - 18, 55);
-    gfx::reset_state();
+    const engine::SpriteId plate = engine::sprites().get("spr_ach_notification");
+    shell::draw_sprite_shd(plate, x, banner_y);
+    shell::draw_sprite_shd(engine::sprites().get("spr_ach_notification_kubok"), x + 150, banner_y - 18);
+    engine::text_set_halign(engine::HAlign::Center);
+    text_img.set(text, 50, 0);
+    const engine::Sprite* p = engine::sprites().at(plate);
+    const double half = p ? p->width / 2 : 450;
+    textscale = text_img.width() > half ? half / text_img.width() : 1;
+    text_img.draw(x - 200 - 3, banner_y - 10 + 3, textscale, textscale, 0, engine::colors::black, 0.4);
+    text_img.draw(x - 200, banner_y - 10, textscale, textscale, 0, engine::colors::white, 1);
 }
 
-void obj_notificator::room_end() { destroy(); }
+void obj_notificator::room_end() {
+    engine::audio().stop_sound(engine::audio().sound("snd_achiv"));
+    destroy();
+}
 
 void obj_notificator::dump_fields(nlohmann::json& out) const {
     out["draw_notification"] = draw_notification;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/instance.h"
+#include "engine/text.h"
 
 namespace meta {
 
@@ -27,6 +28,7 @@ public:
     int wait = 60;               // frames held in place
     double banner_y = 250;       // the banner's height on the screen
     double textscale = 1;        // the text's scale, at most 1
+    engine::TextImage text_img;  // `text` rendered once; freed with the banner
 
     void on_create() override;
     void step() override;
