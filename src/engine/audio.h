@@ -27,8 +27,8 @@
 //   them holds it, so resume_all after pause_all leaves a sound paused on its
 //   own (a switched-off fan's hum) paused. A paused sound still counts as
 //   playing for is_playing.
-// - Synchronised groups: tracks that loop together (layers of one piece of
-//   music). sync_play starts every member on the same frame, and they pause,
+// - Synchronised groups: tracks that loop together (the layers of one tune).
+//   sync_play starts every member on the same frame, and they pause,
 //   resume and stop together, so they stay in step for as long as they play
 //   (give the members the same length). The mixer starts them one after the
 //   other within a call, so in a window they may stand up to one mixing
