@@ -62,6 +62,17 @@ void hand_base::build_veil() {
                                (hole.y + 250) * kVeilScale, hole_scale * kVeilScale, hole_scale * kVeilScale);
 }
 
+void hand_base::fade_out(int pause_frames) {
+    if (hand_alpha >= 0) {
+        hand_alpha -= 0.05;
+        timer = kStep025;
+        return;
+    }
+    hand_alpha = 0;
+    phase = Phase::Pause;
+    timer = pause_frames;
+}
+
 void hand_base::tick_veil() {
     if (start && veil_alpha < 0.8) veil_alpha = std::min(0.8, veil_alpha + 0.025);
 }
@@ -125,13 +136,7 @@ void obj_hand_click::step() {
             timer = kStep025;
             break;
         case Phase::FadeOut:
-            if (hand_alpha >= 0) {
-                hand_alpha -= 0.05;
-                timer = kStep025;
-            } else {
-                phase = Phase::Pause;
-                timer = 60;
-            }
+            fade_out(60);
             break;
         case Phase::Pause:
             x = xstart;
@@ -210,14 +215,7 @@ void obj_hand_drag::step() {
             timer = kStep025;
             break;
         case Phase::FadeOut:
-            if (hand_alpha >= 0) {
-                hand_alpha -= 0.05;
-                timer = kStep025;
-            } else {
-                hand_alpha = 0;
-                phase = Phase::Pause;
-                timer = 90;
-            }
+            fade_out(90);
             break;
         case Phase::Pause:
             user_event(0);

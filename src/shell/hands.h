@@ -37,6 +37,8 @@ protected:
     int timer = 0;                 // frames to the phase's next tick
     virtual void draw_hands();
     void tick_veil();
+    // One step of fading out; once gone, the pause before the next round.
+    void fade_out(int pause_frames);
 
 private:
     void build_veil();
