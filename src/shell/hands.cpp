@@ -41,9 +41,13 @@ void hand_base::on_create() {
     image_index = 0;
 }
 
-void hand_base::on_clean_up() { engine::surface_free(veil_); }
+void hand_base::on_clean_up() { free_veil(); }
 
-void hand_base::room_end() { engine::surface_free(veil_); }
+void hand_base::room_end() { free_veil(); }
+
+void hand_base::free_veil() {
+    if (veil_ != engine::no_surface) engine::surface_free(veil_);
+}
 
 void hand_base::build_veil() {
     veil_ = engine::surface_create(int(kVeilW * kVeilScale), int(kVeilH * kVeilScale));

@@ -42,6 +42,7 @@ protected:
 
 private:
     void build_veil();
+    void free_veil();
     engine::SurfaceId veil_ = engine::no_surface;
 };
 
