@@ -252,8 +252,9 @@ TEST_F(UiKit, TheScrollKnobStaysWithinItsLimits) {
     auto& bar = g.room().create<obj_bar>(1000, 1000, 0);
     obj_slider* k = bar.knob.get();
     ASSERT_NE(k, nullptr);
-    EXPECT_DOUBLE_EQ(bar.topLimit, 1000 - 400 + 75 - 30);
-    EXPECT_DOUBLE_EQ(bar.bottomLimit, 1000 + 400 - 75 + 35);
+    const double h = bar.sprite_height();   // whichever bar picture is loaded
+    EXPECT_DOUBLE_EQ(bar.topLimit, 1000 - h / 2 + 75 - 30);
+    EXPECT_DOUBLE_EQ(bar.bottomLimit, 1000 + h / 2 - 75 + 35);
     g.inject_touch({TouchPhase::Press, 0, 1000, 1000});
     frames(2);
     EXPECT_DOUBLE_EQ(k->y, 1000);
