@@ -51,12 +51,19 @@ Game::Game(Renderer* renderer) : renderer_(renderer) {
 }
 
 Game::~Game() {
+    clear_rooms();
+    g_current = previous_;
+}
+
+void Game::clear_rooms() {
     if (room_) {
         for (Instance* i : room_->instances()) i->remove_silently();
         room_.reset();
     }
+    for (auto& [n, r] : kept_rooms_)
+        for (auto& p : r->instances_) p->remove_silently();
     kept_rooms_.clear();
-    g_current = previous_;
+    carried_.clear();
 }
 
 // ---------------------------------------------------------------- rooms

@@ -57,6 +57,9 @@ public:
     void game_restart();                       // everything anew, from the first room
     void game_end();
     bool ended() const { return ended_; }
+    // Ends every room and instance now (their clean-up runs); the game is
+    // then empty. The program calls it before the renderer goes.
+    void clear_rooms();
     std::optional<std::string> pending_room() const { return pending_room_; }
 
     // ---- the loop

@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/storage.h"
+#include "engine/text.h"
 #include "platform/input_script.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -468,6 +469,11 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
             for (engine::Instance* i : g.room().instances()) i->game_end();
         if (!o.dump_file.empty()) write_json(o.dump_file, g.dump_state());
         shutdown_audio();
+        // Every picture is a texture of this renderer: let them go with it,
+        // so a later game in the same process starts from a clean table.
+        g.clear_rooms();
+        engine::text_cache_clear();
+        engine::sprites().clear();
     }
     renderer.reset();
     IMG_Quit();
