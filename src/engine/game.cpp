@@ -409,7 +409,9 @@ void Game::run_frame() {
     }
 
     auto phases = [&]() -> bool {
-        for (const TouchEvent& e : input_.events()) {
+        // A copy: a handler may clear the input while the touches are handed out.
+        const std::vector<TouchEvent> touches = input_.events();
+        for (const TouchEvent& e : touches) {
             deliver_touch(e);
             if (change_pending()) return false;
         }

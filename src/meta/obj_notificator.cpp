@@ -39,7 +39,7 @@ void obj_notificator::step() {
     const double w = room().width();
     switch (steps) {
         case 0: {
-            shell::sound_play_above_fon_n("snd_achiv", 3);
+            if (shell::gameProgress.num("sound") == 1) shell::sound_play_above_fon_n("snd_achiv", 3);
             auto& s = game().services();
             if (shell::gameProgress.num("vibration") == 1 && s.device.vibration_supported && s.device_services)
                 s.device_services->vibrate(300);

@@ -60,6 +60,10 @@ struct Globals {
     int reward_video = 1;             // a free reward offer is available
     std::vector<int> new_coin_skin, new_room_skin, new_hand_skin;   // skins granted since the collection was seen
     std::vector<int> owned_coin_list, owned_room_list, owned_hand_list;   // mirrors of "own_coin", "own_room", "own_hand"
+
+    // ---------------------------------------------------------------- coin shot
+    double handoffsetx = 260, handoffsety = -80;   // where a launch table puts its hand, from the table's origin
+    double _tablex = 0, _tabley = 0;               // the launch table's position at room start; coins appear at + (152, -77)
 };
 
 Globals& G();

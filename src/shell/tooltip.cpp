@@ -40,6 +40,7 @@ void obj_tooltip_big::take_depth() {
 
 void obj_tooltip_big::on_create() {
     sprite_index = engine::sprites().get("spr_tooltip_big");
+    image_speed = 0;   // the frames are the bubble's forms, not an animation
     take_depth();
     image_xscale = image_yscale = 0.1;
     // Under the tutorial lock a tooltip waits unseen until room end or the back key.
@@ -143,6 +144,7 @@ void obj_tooltip_big::dump_fields(nlohmann::json& j) const {
 
 void obj_tooltip_big_info::on_create() {
     sprite_index = engine::sprites().get("spr_tooltip_info");
+    image_speed = 0;
     font = 40;
     size = 1;
     destroy_time = 600;

@@ -1,0 +1,43 @@
+#include "shot/bg_play.h"
+
+#include "engine/game.h"
+#include "engine/gfx.h"
+#include "shell/globals.h"
+#include "shell/progress.h"
+#include "shot/seams.h"
+
+namespace shot {
+
+REGISTER_OBJECT(obj_bg_play);
+
+void obj_bg_play::on_create() {
+    sprite_index = engine::sprites().get("spr_bg_play");
+    image_speed = 0;
+    depth = 100;
+}
+
+void obj_bg_play::room_start() {
+    // The room skin; the background editor shows its own choice.
+    const std::string& r = room().name();
+    double frame = shell::gameProgress.num("current_room_skin");
+    if (r == "room_bg_editor") frame = shell::G().select_env_room;
+    if (r == "room_multiplayer_1" && !shell::G().game_with_bot)
+        if (auto* mp = first_with<battle_client_fields>(room(), "obj_MP_srv")) frame = mp->opp_room;
+    const int frames = image_number();
+    image_index = frame >= 0 && (frames <= 0 || frame < frames) ? frame : 0;
+    // The decorations of the skin are made here once they exist (every room
+    // but the tutorial and the well).
+}
+
+void obj_bg_play::draw() {
+    namespace gfx = engine::gfx;
+    draw_self();
+    // The soft light falling from the top of the room.
+    const engine::SpriteId top = engine::sprites().get("spr_top_bg");
+    if (const engine::Sprite* s = engine::sprites().at(top)) {
+        const engine::Rect b = bbox();
+        gfx::sprite_stretched(top, 0, b.left, b.top, b.width(), s->height, engine::colors::white, 0.3);
+    }
+}
+
+}  // namespace shot

@@ -1,0 +1,113 @@
+#pragma once
+// The two bases every level object stands on.
+//
+// obj_data_obj_full_edit: shelves, walls and props. It owns the goals (how
+// many coins must still land on it) and their marks, the scoring flag coins
+// test (`source`), the on/off switch of interactive props, and the well's
+// start-table handover (user event 15).
+//
+// obj_data_obj_part_edit: the launch table's lighter base (no goals, no
+// scoring, no switch).
+//
+// Both will carry the developer editing mode (grab, move, turn, scale and
+// the goal keys while Ctrl is held); it plugs in at editing_step(), which
+// does nothing yet.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/instance.h"
+#include "engine/particles.h"
+
+namespace shot {
+
+class obj_n_joystick;
+
+// Goal slot k of a goal object: x + 40 · (k mod 2), top − (start_goal − 1) · 30 − 15 + 30 · k.
+engine::Vec2 goal_slot(double obj_x, double bbox_top, double start_goal, int k);
+
+// A goal given as a number or as digit text ("2"); anything else is 0 (logged).
+double goal_from_json(const nlohmann::json& v);
+
+class obj_data_obj_full_edit : public engine::Instance {
+    OBJECT(obj_data_obj_full_edit, engine::Instance)
+    int id_numb = 0;                 // the instance's key in the level layouts, from 1
+    double goal = 0;                 // goals still open (0 to 3)
+    double start_goal = 0;           // the largest goal shown; fixes the slots
+    int source = 0;                  // coins resting on it score on it
+    int interactive = 0;             // a press switches it off for a while
+    int switcible = 0;               // switches itself off and on in a cycle
+    int turn_on = 1;
+    int turn_on_time = 300;          // frames (5 s)
+    int turn_on_count = 300;
+    int is_start_table = 0;          // the well's current start table
+    engine::Ref<obj_n_joystick> joystick;
+    double joy_dis = 0, joy_dir = 0;
+    std::string hand_dir;            // "right", "left" or "" (no wish)
+    double st_ob_editX = 0, st_ob_editY = 0;
+    std::string obj_ind = "obj";
+    std::string data_key;
+    int well_number = 0;
+    int enabled = 1;                 // may be grabbed by the editing mode
+    int _exist = 1;
+    double mark_alpha = 1;           // the goal marks' pulse
+    double mark_dir = 1;
+
+    void on_create() override;
+    void begin_step() override;
+    void step() override;
+    void draw() override;
+    void on_press(const engine::Touch&) override;
+    void user_event(int n) override;
+    void room_end() override;
+    void on_clean_up() override;
+    void dump_fields(nlohmann::json& j) const override;
+
+    // A static body of the given shape (room px, relative to the origin).
+    void make_static_body(double w, double h, engine::Vec2 offset = {}, double friction = -1);
+    // The object's own picture with the shared shadow (props call it from draw()).
+    void draw_with_shadow();
+    // The goal marks over the open slots.
+    void draw_goal_marks();
+    // Keeps the physics and the drawn pose in step (the editors and the lever move objects).
+    void set_pose(double px, double py, double drawn_angle);
+
+protected:
+    // The per-frame rules every child runs first: goals, switch, culling.
+    void full_edit_step();
+    // Where the developer editing mode will run; nothing yet.
+    virtual void editing_step() {}
+    // The start-table handover of the well rooms (user event 15).
+    virtual void start_table_handover();
+    void cull_in_well();
+
+private:
+    engine::Ref<engine::ParticleSystem> sparks_;
+    engine::PartTypeRef spark_type_;
+};
+
+class obj_data_obj_part_edit : public engine::Instance {
+    OBJECT(obj_data_obj_part_edit, engine::Instance)
+    int id_numb = 0;
+    double goal = 0;
+    std::string hand_dir;
+    std::string data_key;
+    int enabled = 1;
+    int _exist = 1;
+
+    void on_create() override;
+    void begin_step() override;
+    void step() override;
+    void dump_fields(nlohmann::json& j) const override;
+
+    void set_pose(double px, double py, double drawn_angle);
+
+protected:
+    virtual void editing_step() {}
+    void cull_in_well();
+};
+
+// Number of live instances of exactly this object type (its children not counted).
+int count_exact(engine::Room& room, const engine::TypeInfo& type);
+
+}  // namespace shot

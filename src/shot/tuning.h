@@ -1,0 +1,65 @@
+#pragma once
+// The physical world of the play rooms. The shot impulse is fixed by the shot
+// maths (shot_calc.h); everything here is tuned around it.
+//
+// The impulse fixes the shape of a shot's arc (it goes up 5 to 8 times faster
+// than sideways, more sideways the harder the pull), so the coin's mass sets
+// the arc's size and gravity only its pace. The numbers below and the classic
+// layout (rooms.cpp) were measured in the classic room itself, with the
+// physics at 8 steps of 1/480 s a frame:
+//
+// - Scale 100 px/m: the coin, 120 × 30 px, is a 1.2 × 0.3 m slab.
+// - Gravity 20 m/s² (2000 px/s²): a shot onto the classic shelf flies about
+//   1.8 s. Stronger gravity shortens the flight but towers settle worse
+//   (60-coin stacks: 2 s to rest at 20, up to 10 s at 25 to 30).
+// - Coin density 700 kg/m² (252 kg): the weakest shot rises 750 px, the
+//   strongest 1320 px (to y 240 in the classic room); a straight pull of 230
+//   to 305 px (power 0.15 to 0.5) lands on the empty shelf, weaker ones drop
+//   short, stronger ones fly over it. The spin assist (the coin's rule of
+//   an impulse of 4 a frame while it spins fast) adds 100 to 150 px of
+//   sideways travel at this mass; lighter coins drift too far for the room.
+//   Towers of 15 to 30 coins can be built by aiming; a pull that leans
+//   sideways (less spin) makes cleaner landings.
+// - Friction 1.0 (coin), 0.8 (wood), no bounce (restitution 0): a coin that
+//   lands flat stays where it lands; with 0.8 on coins towers toppled at
+//   about 18 coins in the same scripted play, with 1.0 at 20 to 40.
+// - In the air the coin keeps its speed (no linear damping) and loses spin
+//   slowly (angular damping 0.5/s), so the arc is the one the impulse gives.
+// - Contact damping: while a coin touches anything and still moves faster
+//   than the solver's sleep limits, its speed is cut as a damping of 12/s
+//   would (linear and angular). Plain Box2D towers sway for 3 to 6 s and
+//   crawl past the 5 s slow-stop assist; with contact damping a 60-coin
+//   stack rests about 1.1 s after its last coin lands (worst seen 3 s), and
+//   in play a coin landing cleanly on a tower has every coin at rest 1 to 3 s
+//   after it touches down (a tower that topples takes as long as its fall).
+//   A coin dropped onto a straight column of 40 coins has the column at rest
+//   1.5 s later, of 50 coins 2.3 s, of 60 coins 5.5 s (there the column
+//   creeps at the sleep limit until the 5 s slow-stop assist ends it). Speeds at or under the sleep limits are left
+//   alone: every non-zero velocity the game writes restarts a body's sleep
+//   timer, and the rest test needs the body asleep.
+#include "engine/geometry.h"
+
+namespace shot::tuning {
+
+inline constexpr double kPixelsPerMetre = 100;
+inline constexpr double kGravity = 20;          // m/s², down the screen
+inline constexpr int kPhysicsRate = 480;        // updates a second in the classic room
+
+// ---- the coin
+inline constexpr double kCoinWidth = 120, kCoinHeight = 30;   // px; the body is the sprite's box
+inline constexpr double kCoinDensity = 700;     // kg/m²
+inline constexpr double kCoinFriction = 1.0;
+inline constexpr double kCoinRestitution = 0;
+inline constexpr double kCoinLinearDamping = 0;
+inline constexpr double kCoinAngularDamping = 0.5;
+inline constexpr double kContactDamping = 12;          // 1/s, while touching
+inline constexpr double kContactAngularDamping = 12;   // 1/s, while touching
+
+// The solver's sleep limits (Box2D's b2_linearSleepTolerance, b2_angularSleepTolerance).
+inline constexpr double kSleepLinear = 0.01;    // m/s
+inline constexpr double kSleepAngular = 2;      // deg/s
+
+// ---- level bodies
+inline constexpr double kWoodFriction = 0.8;    // table, shelves, beams
+
+}  // namespace shot::tuning

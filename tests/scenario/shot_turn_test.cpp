@@ -1,0 +1,105 @@
+// The aiming hand's turn loop in the classic room: when a press is a shot,
+// when the next coin is handed, and how a dialog that opens mid-flight is
+// survived.
+#include <gtest/gtest.h>
+
+#include "play_fixture.h"
+#include "shell/modal.h"
+#include "shell/obj_btn.h"
+
+namespace {
+
+using namespace play_test;
+
+TEST(ShotTurn, NextCoinOnlyOnceEverythingRestsAndNoFlightRuns) {
+    PlayRoom p;
+    ASSERT_GE(p.wait_ready(), 0);
+    build_tower(p, 2, 6);   // the counter shows from here on: coins fly in
+    ASSERT_GE(p.wait_ready(), 0);
+    ASSERT_TRUE(p.counter().visible);
+
+    const int launched = p.shoot(265, -100);
+    ASSERT_NE(launched, 0);
+    int handed_at = -1;
+    bool flight_seen = false;
+    for (int f = 0; f < 900 && handed_at < 0; ++f) {
+        // Watch every frame for a new waiting coin and what stood around it.
+        const bool was_resting = p.all_at_rest();
+        const bool flight_before = p.room().exists<obj_fake_coin_controller>();
+        flight_seen = flight_seen || flight_before;
+        EXPECT_FALSE(flight_before && !was_resting) << "the flight starts only once every coin rests";
+        p.run(1);
+        obj_n_coin* waiting = p.hand().coin.get();
+        if (waiting && waiting->id() != launched) {
+            handed_at = f;
+            EXPECT_TRUE(was_resting) << "a coin was handed while coins still moved";
+            EXPECT_FALSE(flight_before) << "the flight was over before the coin appeared";
+        }
+    }
+    ASSERT_GE(handed_at, 0);
+    EXPECT_TRUE(flight_seen) << "with the counter shown, the coin comes by the supply flight";
+}
+
+TEST(ShotTurn, PressesThatAreNoShot) {
+    PlayRoom p;
+    ASSERT_GE(p.wait_ready(), 0);
+    obj_n_coin* waiting = p.hand().coin.get();
+
+    // 200 px or less: the drag is cancelled and the coin stays; the next press is taken at once.
+    EXPECT_EQ(p.shoot(200), 0);
+    EXPECT_EQ(p.hand().drag, 0);
+    EXPECT_EQ(p.hand().coin.get(), waiting);
+    EXPECT_EQ(waiting->shot_done, 0);
+
+    // A press on the (hidden) lever of the classic table starts no drag.
+    obj_lever& lever = *p.room().first<obj_lever>();
+    ASSERT_FALSE(lever.visible);
+    p.press(lever.x, lever.y - 30);
+    p.run(1);
+    EXPECT_EQ(p.hand().drag, 0);
+    p.release(lever.x, lever.y - 30);
+    p.run(1);
+
+    // While the shot coin flies, and during the post-shot wait, presses are refused.
+    ASSERT_NE(p.shoot(265, -100), 0);
+    p.press(kPressX, kPressY);
+    p.run(1);
+    EXPECT_EQ(p.hand().drag, 0) << "a coin is in the air";
+    p.release(kPressX, kPressY);
+    ASSERT_GE(p.run_until([&] { return p.hand().wait_after_shot_t < 20; }, 600), 0);
+    p.press(kPressX, kPressY);
+    p.run(1);
+    EXPECT_EQ(p.hand().drag, 0) << "the post-shot wait is counting";
+    p.release(kPressX, kPressY);
+    p.run(1);
+}
+
+TEST(ShotTurn, ADialogDuringTheFlightCancelsItAndTheTurnEndRunsAgain) {
+    PlayRoom p;
+    ASSERT_GE(p.wait_ready(), 0);
+    build_tower(p, 1, 6);
+    ASSERT_GE(p.wait_ready(), 0);
+    ASSERT_TRUE(p.counter().visible);
+
+    p.shoot(205);   // a miss: the next coin is charged and flies in
+    ASSERT_GE(p.run_until([&] { return p.room().exists<obj_fake_coin_controller>(); }, 900), 0);
+    const int charged_once = p.counter().cnt;
+    p.run(10);
+
+    shell::obj_scr_block& blocker = shell::modal_block(engine::colors::black, 0.6);
+    p.run(1);
+    EXPECT_FALSE(p.room().exists<obj_fake_coin_controller>()) << "the dialog cancels the flight";
+    EXPECT_EQ(p.hand().can_create_coin, 0);
+    EXPECT_EQ(p.hand().ex_coin, 0);
+    p.run(120);
+    EXPECT_EQ(p.hand().coin.get(), nullptr) << "no coin while the dialog stands";
+    EXPECT_EQ(p.counter().cnt, charged_once) << "no pass runs behind a dialog";
+
+    blocker.destroy();
+    ASSERT_GE(p.run_until([&] { return p.room().exists<obj_fake_coin_controller>(); }, 5), 0)
+        << "once the dialog is gone the turn end runs again";
+    EXPECT_EQ(p.counter().cnt, charged_once - 1) << "and charges again";
+    ASSERT_GE(p.wait_ready(), 0);
+}
+
+}  // namespace
