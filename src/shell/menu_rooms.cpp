@@ -87,10 +87,7 @@ ROOMS(menus) {
     // classic room, the tutorial, the store and the stage map is the menu's.
     declare_plain(g, "room_play", shell::room_play_entry, 480);
     declare_plain(g, "room_study", shell::room_study_entry, 480);
-    declare_plain(g, "room_store", shell::room_store_entry);
     declare_plain(g, "room_arcade", shell::room_arcade_entry);
-    declare_plain(g, "room_collection", plain_creation);
-    declare_plain(g, "room_achievements", plain_creation);
     declare_plain(g, "room_arkade_stage", plain_creation, 480);
     declare_plain(g, "room_well", plain_creation, 480);
     declare_plain(g, "room_multiplayer_bookmaker", plain_creation);
