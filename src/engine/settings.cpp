@@ -46,6 +46,11 @@ nlohmann::json& settings() {
     return s;
 }
 
+void reset_settings() {
+    overrides() = nlohmann::json::object();
+    settings() = built_in_defaults();
+}
+
 void load_settings_file(const std::string& path) {
     auto text = read_file(path);
     if (!text) return;   // no file: the built-in values stand

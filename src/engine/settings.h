@@ -10,6 +10,8 @@ namespace engine {
 
 nlohmann::json& settings();
 void load_settings_file(const std::string& path);
+// Back to the built-in values alone, forgetting files and overrides (tests).
+void reset_settings();
 void set_setting(const std::string& key, const std::string& value);  // numbers parsed as numbers
 std::string setting_text(const std::string& key, const std::string& fallback = "");
 double setting_number(const std::string& key, double fallback = 0);

@@ -63,7 +63,7 @@ void obj_get_for_ads::cool_down() {
 }
 
 void obj_get_for_ads::deliver() {
-    shell::ServiceGlobals& sg = shell::SG();
+    shell::Globals& sg = shell::G();
     if (!sg.reward_for_ads) return;
     sg.reward_for_ads = 0;
     engine::Room& r = room();

@@ -55,6 +55,14 @@ struct Globals {
     int well_level = 0, well_levels = 0, well_shift = 0, well_reward_count = 0;
     nlohmann::json bonus_arcade_coins = nlohmann::json::array();
 
+    // ---------------------------------------------------------------- menus and modes
+    int classick_push = 0, multi_push = 0, mod_push = 0, well_push = 0;   // mode-button highlights
+    int reward_for_ads = 0;                       // a store free row's chest is due
+    int well_pick_up_item = 0;                    // the well editor's pick-up selection
+    std::vector<std::string> well_pick_up_items;  // the pick-up kinds the well editor places
+    std::vector<std::string> joystick_dir;        // hand sides the editors cycle
+    std::vector<int> ark_night;                   // the arcade's night levels
+
     // ---------------------------------------------------------------- rewards and achievements
     int ach_btn_start_blink = 0;      // some achievement reward waits
     int reward_video = 1;             // a free reward offer is available

@@ -373,8 +373,11 @@ void obj_btn_help::draw() {
     const engine::Rect b = bbox();
     engine::gfx::sprite_ext(engine::sprites().get("spr_hlp_blue"), 0, x, y, 1 / scale_cof, 1 / scale_cof, 0,
                             engine::colors::white, 0.5);
-    caption.draw(x - 4, b.top - 57, 1, 1, 0, engine::colors::black, 0.4);
-    caption.draw(x, b.top - 60, 1, 1, 0, engine::Color::rgb(0, 0, 255), 1);
+    // The button hugs the right edge: keep its caption on the screen.
+    const engine::Rect seen = visible_area();
+    const double cx = std::clamp(x, seen.left + caption.width() / 2 + 10, seen.right - caption.width() / 2 - 10);
+    caption.draw(cx - 4, b.top - 57, 1, 1, 0, engine::colors::black, 0.4);
+    caption.draw(cx, b.top - 60, 1, 1, 0, engine::Color::rgb(0, 0, 255), 1);
 }
 
 }  // namespace shell

@@ -149,7 +149,7 @@ void obj_btn_mod::user_event(int n) {
         return;
     }
     if (n != 15) return;
-    SG().mod_push = 0;
+    G().mod_push = 0;
     help_permision = 0;
     alarm[0] = -1;
     remove_click_hands();
@@ -172,7 +172,7 @@ void obj_btn_mod::room_start() {
 }
 
 void obj_btn_mod::room_end() {
-    SG().mod_push = 0;
+    G().mod_push = 0;
     close_dialog();
 }
 
@@ -195,7 +195,7 @@ void obj_btn_mod::step() {
 void obj_btn_mod::draw() {
     obj_btn::draw();
     draw_caption(caption, x + kPlateShift * _image_xscale, y, kPlateWidth, _image_xscale);
-    if (SG().mod_push) {
+    if (G().mod_push) {
         const double s = pulse.advance();
         draw_pulse("spr_plashka_fade", x, y, _image_xscale + 0.02, _image_yscale + 0.02, s);
     } else {
@@ -309,7 +309,7 @@ void mode_button::user_event(int n) {
     obj_btn_mod* sel = mode_selector();
     if (sel) sel->user_event(0);   // caption, Play's picture, tooltips and the dialog closed, saved
     if (obj_btn_just_play* play = play_button()) {
-        const ServiceGlobals& s = SG();
+        const Globals& s = G();
         play->fade = mode == 2 ? s.classick_push : mode == 3 ? s.multi_push : 0;
         play->sprite_index = sprite_index;
         if (sel && sel->was_show == 1) {
@@ -361,22 +361,22 @@ void obj_btn_play_well::on_create() {
     mode_button::on_create();
     setup(1);
 }
-bool obj_btn_play_well::highlighted() const { return SG().well_push != 0; }
-void obj_btn_play_well::room_end() { SG().well_push = 0; }
+bool obj_btn_play_well::highlighted() const { return G().well_push != 0; }
+void obj_btn_play_well::room_end() { G().well_push = 0; }
 
 void obj_btn_play::on_create() {
     mode_button::on_create();
     setup(2);
 }
-bool obj_btn_play::highlighted() const { return SG().classick_push != 0; }
-void obj_btn_play::room_end() { SG().classick_push = 0; }
+bool obj_btn_play::highlighted() const { return G().classick_push != 0; }
+void obj_btn_play::room_end() { G().classick_push = 0; }
 
 void obj_btn_play_online::on_create() {
     mode_button::on_create();
     setup(3);
 }
-bool obj_btn_play_online::highlighted() const { return SG().multi_push != 0; }
-void obj_btn_play_online::room_end() { SG().multi_push = 0; }
+bool obj_btn_play_online::highlighted() const { return G().multi_push != 0; }
+void obj_btn_play_online::room_end() { G().multi_push = 0; }
 bool obj_btn_play_online::ignores_presses() const { return room().first_named("obj_whats_new") != nullptr || blur; }
 
 // ---------------------------------------------------------------- Play
@@ -402,8 +402,8 @@ void obj_btn_just_play::room_start() {
 }
 
 void obj_btn_just_play::room_end() {
-    SG().classick_push = 0;
-    SG().multi_push = 0;
+    G().classick_push = 0;
+    G().multi_push = 0;
     fade = 0;
 }
 
@@ -464,7 +464,7 @@ void obj_btn_just_play::user_event(int n) {
 }
 
 void obj_btn_just_play::draw() {
-    if (fade && !SG().mod_push) {
+    if (fade && !G().mod_push) {
         const double s = pulse.advance();
         draw_pulse("spr_play_instance_fade", x, y, _image_xscale, _image_yscale, s);
     } else {

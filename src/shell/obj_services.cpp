@@ -43,11 +43,6 @@ std::vector<std::function<void()>>& start_steps() {
 
 }  // namespace
 
-ServiceGlobals& SG() {
-    static ServiceGlobals g;
-    return g;
-}
-
 void set_free_offer_grant(int code, std::function<void()> grant) { offer_grants()[code] = std::move(grant); }
 
 void add_services_start_step(std::function<void()> step) { start_steps().push_back(std::move(step)); }
@@ -68,7 +63,6 @@ void obj_services::on_create() {
     persistent = true;
     visible = false;
     Globals& v = G();
-    ServiceGlobals& s = SG();
     engine::Game& g = game();
     const engine::DeviceProfile& device = g.services().device;
 
@@ -87,21 +81,21 @@ void obj_services::on_create() {
     v.arcade_complite = 0;
     v.Playsession = 0;
     v.reward_video = 1;
-    s.classick_push = s.multi_push = s.mod_push = s.well_push = 0;
+    v.classick_push = v.multi_push = v.mod_push = v.well_push = 0;
     v.store_push = 0;
     v.store_item_name.clear();
     v.store_select = 0;
-    s.reward_for_ads = 0;
+    v.reward_for_ads = 0;
     v.new_coin_skin.clear();
     v.new_hand_skin.clear();
     v.new_room_skin.clear();
     v.well_level = v.well_levels = 0;
     v.well_shift = v.well_reward_count = 0;
-    s.well_pick_up_item = 0;
-    s.well_pick_up_items = {"obj_fire", "obj_pick_up_well_try_coin", "obj_pick_up_arcade_star", "obj_pick_up_arcade_coin"};
-    s.joystick_dir = {"right", "left"};
+    v.well_pick_up_item = 0;
+    v.well_pick_up_items = {"obj_fire", "obj_pick_up_well_try_coin", "obj_pick_up_arcade_star", "obj_pick_up_arcade_coin"};
+    v.joystick_dir = {"right", "left"};
     v.remoute_well_type = 0;
-    s.ark_night = {4, 8, 13, 17, 22, 26, 31, 35, 40, 44, 49, 53};
+    v.ark_night = {4, 8, 13, 17, 22, 26, 31, 35, 40, 44, 49, 53};
 
     if (!gameProgress.has("game_mod")) gameProgress.set("game_mod", 0);
 
@@ -184,7 +178,7 @@ void obj_services::user_event(int n) {
     }
     if (n != 4) return;
 
-    ServiceGlobals& s = SG();
+    Globals& s = G();
     const int code = current_reward;
     auto registered = offer_grants().find(code);
     if (registered != offer_grants().end() && registered->second) {

@@ -43,17 +43,6 @@ obj_services& ensure_services();
 // The controller when it exists.
 obj_services* services_controller();
 
-// Run values of the menus and modes that the controller sets at its creation.
-struct ServiceGlobals {
-    int classick_push = 0, multi_push = 0, mod_push = 0, well_push = 0;   // mode-button highlights
-    int reward_for_ads = 0;                      // a store free row's chest is due
-    int well_pick_up_item = 0;                   // the well editor's pick-up selection
-    std::vector<std::string> well_pick_up_items; // the pick-up kinds the well editor places
-    std::vector<std::string> joystick_dir;       // hand sides the editors cycle
-    std::vector<int> ark_night;                  // the arcade's night levels
-};
-ServiceGlobals& SG();
-
 // The grant of a free offer code whose steps belong to a mode (0 and 1
 // classic, 7 the arcade chest, 9 and 10 the well, 11 the bonus well): the
 // mode registers it; custom event 4 runs it and then saves. Codes 4, 5 and 6

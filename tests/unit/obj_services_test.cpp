@@ -20,7 +20,6 @@ namespace {
 using nlohmann::json;
 using shell::G;
 using shell::gameProgress;
-using shell::SG;
 using testing_support::LogCapture;
 using testing_support::TempDir;
 
@@ -126,13 +125,13 @@ TEST_F(ServicesController, TheStoresFreeRowsCoolDownForFiveMinutesAndSave) {
                  {6, "store_ads_bonus2", 1, "gold_for_ads"},
                  {4, "store_ads_bonus0", 2, "skin_for_ads"}};
     for (const Case& c : cases) {
-        SG().reward_for_ads = 0;
+        G().reward_for_ads = 0;
         s.current_reward = c.code;
         s.user_event(4);
         const double until = gameProgress.num(c.key);
         EXPECT_NEAR((until - shell::current_datetime()) * 24 * 60, 5, 1e-6) << c.code;
         EXPECT_EQ(gameProgress.num("store_ads_counter"), c.counter) << c.code;
-        EXPECT_EQ(SG().reward_for_ads, 1);
+        EXPECT_EQ(G().reward_for_ads, 1);
         EXPECT_EQ(saved().value(c.key, 0.0), until);
         EXPECT_EQ(g_.services().analytics->sent().back()["params"], json({{c.event, ""}}));
     }

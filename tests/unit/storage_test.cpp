@@ -165,6 +165,7 @@ protected:
 };
 
 TEST_F(SettingsTest, BuiltInDefaults) {
+    engine::reset_settings();   // whatever earlier tests set
     EXPECT_EQ(engine::setting_text("catalogue_host"), "store.coinshelf.example");
     EXPECT_EQ(engine::setting_text("battle_server_host"), "battle.coinshelf.example");
     EXPECT_EQ(engine::setting_number("battle_server_port"), 60801);
