@@ -98,12 +98,7 @@ void obj_get_for_ads::on_press(const engine::Touch& t) {
 }
 
 void obj_get_for_ads::on_release(const engine::Touch& t) {
-    if (_block == 1) {
-        _block = 0;
-        popDown = 0;
-        if (obj_store_control* c = store_control()) c->ready_to_click = 1;
-        return;
-    }
+    if (release_unblocks(*this, store_control())) return;
     obj_btn_in_scroll::on_release(t);
 }
 
@@ -195,12 +190,7 @@ void obj_ads_label::on_press(const engine::Touch& t) {
 }
 
 void obj_ads_label::on_release(const engine::Touch& t) {
-    if (_block == 1) {
-        _block = 0;
-        popDown = 0;
-        if (obj_store_control* c = store_control()) c->ready_to_click = 1;
-        return;
-    }
+    if (release_unblocks(*this, store_control())) return;
     obj_btn_in_scroll::on_release(t);
 }
 

@@ -52,6 +52,15 @@ void draw_text_shd(const engine::TextImage& t, double x, double y, double scale 
 struct scroll_block {
     virtual ~scroll_block() = default;
     int _block = 0;   // 1 while the list moves: presses are ignored, a release only unblocks
+    // The release that ends a move of the list: unblocks and disarms the row
+    // and tells its list it may be tapped again. True when it was such a release.
+    bool release_unblocks(shell::obj_btn_in_scroll& row, shell::ListReady* list) {
+        if (_block != 1) return false;
+        _block = 0;
+        row.popDown = 0;
+        if (list) list->ready_to_click = 1;
+        return true;
+    }
 };
 
 // A section title of a list, or one of its two invisible markers.

@@ -460,12 +460,7 @@ void obj_store_row::on_press(const engine::Touch& t) {
 }
 
 void obj_store_row::on_release(const engine::Touch& t) {
-    if (_block == 1) {
-        _block = 0;
-        popDown = 0;
-        if (obj_store_control* c = store_control()) c->ready_to_click = 1;
-        return;
-    }
+    if (release_unblocks(*this, store_control())) return;
     obj_btn_in_scroll::on_release(t);
 }
 
