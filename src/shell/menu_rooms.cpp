@@ -86,7 +86,6 @@ ROOMS(menus) {
     // the content of each comes with its screen. The entry code of the
     // classic room, the tutorial, the store and the stage map is the menu's.
     declare_plain(g, "room_play", shell::room_play_entry, 480);
-    declare_plain(g, "room_study", shell::room_study_entry, 480);
     declare_plain(g, "room_arcade", shell::room_arcade_entry);
     declare_plain(g, "room_arkade_stage", plain_creation, 480);
     declare_plain(g, "room_well", plain_creation, 480);

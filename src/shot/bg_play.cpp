@@ -2,8 +2,11 @@
 
 #include "engine/game.h"
 #include "engine/gfx.h"
+#include "shell/builtin_tables.h"
 #include "shell/globals.h"
 #include "shell/progress.h"
+#include "shell/screen.h"
+#include "shot/decorations.h"
 #include "shot/seams.h"
 
 namespace shot {
@@ -25,8 +28,11 @@ void obj_bg_play::room_start() {
         if (auto* mp = first_with<battle_client_fields>(room(), "obj_MP_srv")) frame = mp->opp_room;
     const int frames = image_number();
     image_index = frame >= 0 && (frames <= 0 || frame < frames) ? frame : 0;
-    // The decorations of the skin are made here once they exist (every room
-    // but the tutorial and the well).
+    // The skin's decorations, everywhere but the tutorial and the well.
+    if (r == "room_study" || shell::is_well_room(r)) return;
+    // A room entered straight away (before the menu loaded the tables) reads them here.
+    if (shell::env_data.empty()) shell::load_level_and_decoration_tables();
+    create_decorations(room(), int(image_index), shell::env_data);
 }
 
 void obj_bg_play::draw() {

@@ -1,7 +1,7 @@
 #pragma once
 // The play background: the room skin's picture behind everything. Its
-// bounding box is the visible area the interface anchors to (mantain).
-// The decorations of each skin come later; they are made at its room start.
+// bounding box is the visible area the interface anchors to (mantain). At
+// its room start it makes the skin's decorations (decorations.h).
 #include "engine/instance.h"
 
 namespace shot {

@@ -20,6 +20,7 @@
 #include "shot/coin.h"
 #include "shot/coin_effects.h"
 #include "shot/counter.h"
+#include "shot/level_base.h"
 #include "shot/seams.h"
 #include "shot/shot_calc.h"
 #include "shot/table.h"
@@ -220,7 +221,9 @@ void obj_n_joystick::turn_end_pass() {
         classic_lose(*this, 1);
     } else {
         points_pre = tower_count(r);
-        if (classic && counter && counter->cnt == -1) classic_lose(*this, 0);
+        // Out of coins is -1 or below: a panel dismissed without extra shots
+        // must not let the next coin go free.
+        if (classic && counter && counter->cnt <= -1) classic_lose(*this, 0);
     }
     lost_score = 0;
     // The tutorial ends once its tower has grown past its start.
@@ -262,7 +265,7 @@ bool obj_n_joystick::press_refused(const engine::Touch& t) {
         for (engine::Instance* i : r.all_named(kind))
             if (on(i)) return true;
     if (wait_after_shot_t != 20) return true;
-    if (game().input().key_down(engine::Key::Ctrl) || polka_help == 1 || drawWell == 1) return true;
+    if (editing_mode_held() || polka_help == 1 || drawWell == 1) return true;
     if (G().help_hend && !help_permision) return true;
     if (blocker_in_front(*this)) return true;
     if (r.name() == "room_study") shell::stop_hand("obj_studyhelp");
@@ -389,9 +392,16 @@ void obj_n_joystick::draw() {
     depth = -3;
     engine::Room& r = room();
     const int loc = shell::G().spr_loc_index;
-    if (drawWell)
-        gfx::sprite_ext(engine::sprites().get("spr_well_played"), loc, r.width() / 2.0, r.height() / 2.0 - 100, 2, 2,
-                        0, engine::colors::white, 1);
+    if (drawWell) {
+        const double wx = r.width() / 2.0, wy = r.height() / 2.0 - 100;
+        gfx::sprite_ext(engine::sprites().get("spr_well_played"), loc, wx, wy, 2, 2, 0, engine::colors::white, 1);
+        // The words sit on the ribbon's band, kept inside it in both languages.
+        engine::text_set_halign(engine::HAlign::Center);
+        well_played_.set(shell::txt("pic_well_played"), 64, 6);
+        const double fit = well_played_.width() > 0 ? std::min(2.0, 720 / well_played_.width()) : 1;
+        well_played_.draw(wx - 4, wy + 14, fit, fit, 0, engine::colors::black, 0.45);
+        well_played_.draw(wx, wy + 10, fit, fit, 0, engine::colors::white, 1);
+    }
     set_pose_animation();
 
     if (r.name() == "room_play") {

@@ -109,7 +109,7 @@ protected:
     bool press_refused(const engine::Touch& t);
     void set_pose_animation();
 
-    engine::TextImage play_h_, tow_h_;
+    engine::TextImage play_h_, tow_h_, well_played_;
 };
 
 }  // namespace shot

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/physics_glue.h"
 #include "shell/globals.h"
+#include "shell/progress.h"
 #include "shell/screen.h"
 #include "shot/coin.h"
 #include "shot/hand.h"
@@ -20,8 +21,58 @@ REGISTER_ABSTRACT_OBJECT(obj_data_obj_full_edit);
 REGISTER_ABSTRACT_OBJECT(obj_data_obj_part_edit);
 
 namespace {
+
 bool well_room(const engine::Room& r) { return shell::is_well_room(r.name()); }
+
+const engine::Color kEditRed = engine::Color::rgb(255, 0, 0);
+const engine::Color kEditGreen = engine::Color::rgb(0, 255, 0);
+const engine::Color kEditYellow = engine::Color::rgb(255, 255, 0);
+
+bool grid_on() { return shell::gameProgress.num("grid", 1) == 1; }
+
+bool pointer_over(const engine::Instance& inst) {
+    const engine::Game& g = engine::game();
+    return inst.bbox().contains(g.finger_x(0), g.finger_y(0));
+}
+
+// Tab gives the object's next hand side, wrapping after the last.
+void next_hand_side(std::string& hand_dir, int& index) {
+    static const std::vector<std::string> fallback = {"right", "left"};
+    const std::vector<std::string>& sides =
+        shell::G().joystick_dir.empty() ? fallback : shell::G().joystick_dir;
+    if (index < 0 || index >= int(sides.size())) index = 0;
+    hand_dir = sides[std::size_t(index)];
+    index = (index + 1) % int(sides.size());
+}
+
+// M, Tab and CapsLock over the object while Ctrl is held (both bases).
+void side_keys(engine::Instance& inst, std::string& hand_dir, int& index) {
+    const engine::Input& in = engine::game().input();
+    if (!pointer_over(inst)) return;
+    if (in.key_released(engine::Key::M)) inst.user_event(15);
+    if (in.key_released(engine::Key::Tab)) next_hand_side(hand_dir, index);
+    if (in.key_released(engine::Key::CapsLock)) hand_dir.clear();
+}
+
 }  // namespace
+
+bool developer_controls() {
+    engine::Game* g = engine::Game::current();
+    if (!g) return false;
+    const engine::DeviceProfile& d = g->services().device;
+    return d.os == "windows" || d.developer_status;
+}
+
+bool editing_mode_held() { return developer_controls() && engine::game().input().key_down(engine::Key::Ctrl); }
+
+engine::Vec2 edit_snap(double px, double py, bool grid) {
+    if (!grid) return {px, py};
+    return {20 * std::floor(px / 20), 20 * std::floor(py / 20)};
+}
+
+double edit_rotation(double direction, bool grid) { return grid ? 9 * std::floor(-direction / 9) : -direction; }
+
+engine::Vec2 edit_scale(double dx, double dy) { return {(200 + dx) / 200, (100 + dy) / 100}; }
 
 engine::Vec2 goal_slot(double obj_x, double bbox_top, double start_goal, int k) {
     return {obj_x + 40.0 * (k % 2), bbox_top - (start_goal - 1) * 30 - 15 + 30.0 * k};
@@ -87,6 +138,7 @@ void obj_data_obj_full_edit::step() { full_edit_step(); }
 
 void obj_data_obj_full_edit::full_edit_step() {
     editing_step();
+    if (edit_delete_) return;
     if (source == 0 && goal > 0) source = 1;
     if (goal > start_goal) start_goal = goal;
     engine::Room& r = room();
@@ -132,8 +184,69 @@ void obj_data_obj_full_edit::cull_in_well() {
     if (body() && body()->enabled() != shown) body()->set_enabled(shown);
 }
 
-void obj_data_obj_full_edit::on_press(const engine::Touch&) {
-    if (interactive && turn_on && !engine::game().input().key_down(engine::Key::Ctrl)) turn_on_count = 0;
+void obj_data_obj_full_edit::on_press(const engine::Touch& t) {
+    if (editing_mode_held()) {
+        // A press with Ctrl grabs (the first object to take it) and never switches anything off.
+        if (enabled && shell::G().datpress == 0) {
+            shell::G().datpress = 1;
+            drag__ = 1;
+            grab_dx = t.x - x;
+            grab_dy = t.y - y;
+        }
+        return;
+    }
+    if (interactive && turn_on) turn_on_count = 0;
+}
+
+void obj_data_obj_full_edit::on_global_release(const engine::Touch&) { drag__ = 0; }
+
+void obj_data_obj_full_edit::editing_step() {
+    if (!developer_controls()) {
+        drag__ = 0;
+        return;
+    }
+    engine::Game& g = game();
+    const engine::Input& in = g.input();
+    const bool ctrl = in.key_down(engine::Key::Ctrl);
+    if (ctrl) {
+        image_blend = kEditRed;
+        edit_tinted_ = 1;
+    }
+    if (drag__) {
+        image_blend = kEditGreen;
+        edit_tinted_ = 1;
+        const double fx = g.finger_x(0), fy = g.finger_y(0);
+        if (in.key_down(engine::Key::Space)) {
+            // Deleted at the end of this frame's steps, so no rule of this
+            // frame runs for an object that is gone.
+            edit_delete_ = 1;
+            visible = false;
+            return;
+        }
+        if (in.key_down(engine::Key::Q)) {
+            const double rot = edit_rotation(engine::point_direction(x, y, fx, fy), grid_on());
+            set_pose(x, y, -rot);
+        } else if (in.key_down(engine::Key::E)) {
+            const engine::Vec2 sc = edit_scale(fx - x, fy - y);
+            image_xscale = sc.x;
+            image_yscale = sc.y;
+        } else {
+            const engine::Vec2 p = edit_snap(fx - grab_dx, fy - grab_dy, grid_on());
+            set_pose(p.x, p.y, image_angle);
+            st_ob_editX = p.x;
+            st_ob_editY = p.y;
+        }
+        if (in.key_released(engine::Key::G)) goal = std::min(3.0, goal + 1);
+        if (in.key_released(engine::Key::F)) goal = std::max(0.0, goal - 1);
+    } else if (!ctrl && edit_tinted_) {
+        image_blend = engine::colors::white;
+        edit_tinted_ = 0;
+    }
+    if (ctrl) side_keys(*this, hand_dir, hand_dir_index);
+}
+
+void obj_data_obj_full_edit::end_step() {
+    if (edit_delete_) destroy();
 }
 
 void obj_data_obj_full_edit::draw_with_shadow() {
@@ -233,6 +346,39 @@ void obj_data_obj_part_edit::begin_step() { shell::G().datpress = 0; }
 void obj_data_obj_part_edit::step() {
     editing_step();
     if (well_room(room())) cull_in_well();
+}
+
+void obj_data_obj_part_edit::on_press(const engine::Touch& t) {
+    if (!editing_mode_held() || !enabled || shell::G().datpress != 0) return;
+    shell::G().datpress = 1;
+    drag__ = 1;
+    grab_dx = t.x - x;
+    grab_dy = t.y - y;
+}
+
+void obj_data_obj_part_edit::on_global_release(const engine::Touch&) { drag__ = 0; }
+
+void obj_data_obj_part_edit::editing_step() {
+    if (!developer_controls()) {
+        drag__ = 0;
+        return;
+    }
+    engine::Game& g = game();
+    const bool ctrl = g.input().key_down(engine::Key::Ctrl);
+    if (ctrl) {
+        image_blend = kEditYellow;
+        edit_tinted_ = 1;
+    } else if (edit_tinted_ && !drag__) {
+        image_blend = engine::colors::white;
+        edit_tinted_ = 0;
+    }
+    if (drag__) {
+        image_blend = kEditGreen;
+        edit_tinted_ = 1;
+        const engine::Vec2 p = edit_snap(g.finger_x(0) - grab_dx, g.finger_y(0) - grab_dy, grid_on());
+        set_pose(p.x, p.y, image_angle);
+    }
+    if (ctrl) side_keys(*this, hand_dir, hand_dir_index);
 }
 
 void obj_data_obj_part_edit::cull_in_well() {

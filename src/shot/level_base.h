@@ -9,9 +9,13 @@
 // obj_data_obj_part_edit: the launch table's lighter base (no goals, no
 // scoring, no switch).
 //
-// Both will carry the developer editing mode (grab, move, turn, scale and
-// the goal keys while Ctrl is held); it plugs in at editing_step(), which
-// does nothing yet.
+// Both carry the developer editing mode: while Ctrl is held a level object
+// can be grabbed with the pointer and dragged on a 20 px grid (the progress
+// key "grid"), turned (Q), scaled (E), deleted (Space), given goals (G up,
+// F down), made the well's start table (M) and given a hand side (Tab
+// cycles, CapsLock clears). It runs at editing_step() and only where the
+// developer controls are on (the developers' desktop build, or a device
+// with the developer status); elsewhere Ctrl does nothing.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +26,21 @@
 namespace shot {
 
 class obj_n_joystick;
+
+// The developer controls are on: the developers' desktop build ("windows")
+// or a device that reports the developer status.
+bool developer_controls();
+// Ctrl is held where the developer controls are on: the editing mode acts
+// and the aiming hands take no shot.
+bool editing_mode_held();
+
+// What the editing mode makes of the pointer, for one object:
+// snapped position (each coordinate down to a multiple of 20 with the grid),
+// physics rotation toward a direction (with the grid 9 · floor(−direction / 9)),
+// and the scale from the pointer's offset.
+engine::Vec2 edit_snap(double px, double py, bool grid);
+double edit_rotation(double direction, bool grid);
+engine::Vec2 edit_scale(double dx, double dy);
 
 // Goal slot k of a goal object: x + 40 · (k mod 2), top − (start_goal − 1) · 30 − 15 + 30 · k.
 engine::Vec2 goal_slot(double obj_x, double bbox_top, double start_goal, int k);
@@ -52,12 +71,18 @@ class obj_data_obj_full_edit : public engine::Instance {
     int _exist = 1;
     double mark_alpha = 1;           // the goal marks' pulse
     double mark_dir = 1;
+    // ---- the editing mode
+    int drag__ = 0;                  // grabbed
+    double grab_dx = 0, grab_dy = 0; // pointer minus position at the grab
+    int hand_dir_index = 0;          // next entry of joystick_dir that Tab gives
 
     void on_create() override;
     void begin_step() override;
     void step() override;
     void draw() override;
     void on_press(const engine::Touch&) override;
+    void on_global_release(const engine::Touch&) override;
+    void end_step() override;   // children that have their own call this one
     void user_event(int n) override;
     void room_end() override;
     void on_clean_up() override;
@@ -75,11 +100,14 @@ class obj_data_obj_full_edit : public engine::Instance {
 protected:
     // The per-frame rules every child runs first: goals, switch, culling.
     void full_edit_step();
-    // Where the developer editing mode will run; nothing yet.
-    virtual void editing_step() {}
+    // The developer editing mode, once a frame before the object's own rules.
+    virtual void editing_step();
     // The start-table handover of the well rooms (user event 15).
     virtual void start_table_handover();
     void cull_in_well();
+
+    int edit_tinted_ = 0;            // the editing mode changed the tint
+    int edit_delete_ = 0;            // Space deleted it; it goes at the end of the frame's steps
 
 private:
     engine::Ref<engine::ParticleSystem> sparks_;
@@ -94,16 +122,23 @@ class obj_data_obj_part_edit : public engine::Instance {
     std::string data_key;
     int enabled = 1;
     int _exist = 1;
+    int drag__ = 0;
+    double grab_dx = 0, grab_dy = 0;
+    int hand_dir_index = 0;
 
     void on_create() override;
     void begin_step() override;
     void step() override;
+    void on_press(const engine::Touch&) override;
+    void on_global_release(const engine::Touch&) override;
     void dump_fields(nlohmann::json& j) const override;
 
     void set_pose(double px, double py, double drawn_angle);
 
 protected:
-    virtual void editing_step() {}
+    // The launch table's share of the editing mode: grab, move, M, Tab, CapsLock.
+    virtual void editing_step();
+    int edit_tinted_ = 0;
     void cull_in_well();
 };
 

@@ -165,8 +165,8 @@ void obj_table::step() {
 void obj_table::draw() {
     namespace gfx = engine::gfx;
     const std::string& r = room().name();
-    // In classic the table stands on a sideboard that reaches the floor.
-    if (r == "room_play") {
+    // In classic and its tutorial the table stands on a sideboard that reaches the floor.
+    if (r == "room_play" || r == "room_study") {
         const engine::SpriteId stand = engine::sprites().get("spr_table_stand");
         gfx::sprite_ext(stand, 0, x - 10, y + 124, 1, 1, 0, engine::colors::black, 0.35, gfx::Variant::Silhouette);
         gfx::sprite_ext(stand, 0, x, y + 119, 1, 1, 0, engine::colors::white, 1);
