@@ -242,8 +242,7 @@ void obj_n_joystick::turn_end_pass() {
     if (points != points_pre) {
         if (counter) counter->visible = true;
         points = points_pre;
-        tower_rules(*this);
-        shell::saveSettings();
+        tower_rules(*this);   // saves
     }
 }
 
