@@ -166,6 +166,7 @@ void Game::enter_room(const std::string& name, bool restart) {
     for (auto& p : carried_) room_->insert_carried(std::move(p));
     carried_.clear();
     room_->resumed_ = resumed;
+    ++room_entries_;
 
     if (!resumed) {
         for (const PlacedInstance& pi : def->placed) {

@@ -61,6 +61,8 @@ public:
     // then empty. The program calls it before the renderer goes.
     void clear_rooms();
     std::optional<std::string> pending_room() const { return pending_room_; }
+    // How many times a room has been entered (started, restarted or resumed).
+    int room_entries() const { return room_entries_; }
 
     // ---- the loop
     // The platform feeds this frame's events into input(), then runs the
@@ -150,6 +152,7 @@ private:
     bool restart_pending_ = false, game_restart_pending_ = false, end_pending_ = false;
     bool ended_ = false;
     int frame_ = 0;
+    int room_entries_ = 0;
     int next_id_ = 100000;
     std::map<int, Instance*> live_;
     std::vector<TouchEvent> pending_touches_;

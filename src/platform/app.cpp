@@ -62,7 +62,8 @@ Checking
                                press X Y [FINGER] | move X Y [FINGER] | release X Y [FINGER]
                                drag X1 Y1 X2 Y2 N | tap TYPE | back | key NAME down|up
                                network off|on | screenshot FILE.png | dump FILE.json | quit
-                             (display pixels; finger 0 when omitted)
+                             (display pixels; finger 0 when omitted); FRAME may be
+                             ROOM+N: N frames after the room was last entered
   --screenshot FRAME:FILE    save the frame as PNG (repeatable)
   --dump-state FILE          write the state as JSON at the last frame or when the game ends
   --help                     this text
@@ -223,6 +224,18 @@ public:
     void before_frame(int frame) {
         auto [b, e] = script_.commands.equal_range(frame);
         for (auto it = b; it != e; ++it) run(it->second, frame);
+        if (g_.has_current_room()) {
+            // A new visit: a room was entered since the last frame.
+            if (g_.room_entries() != visit_entry_) {
+                visit_entry_ = g_.room_entries();
+                visit_name_ = g_.room().name();
+                visit_start_ = frame;
+            }
+            if (auto it = script_.in_room.find(visit_name_); it != script_.in_room.end()) {
+                auto [rb, re] = it->second.equal_range(frame - visit_start_);
+                for (auto c = rb; c != re; ++c) run(c->second, frame);
+            }
+        }
         auto [lb, le] = late_.equal_range(frame);
         for (auto it = lb; it != le; ++it) run(it->second, frame);
     }
@@ -270,6 +283,9 @@ private:
     engine::Game& g_;
     InputScript script_;
     std::multimap<int, ScriptCommand> late_, after_;
+    int visit_entry_ = -1;
+    std::string visit_name_;
+    int visit_start_ = 0;
     bool quit_ = false;
     int& exit_code_;
 };

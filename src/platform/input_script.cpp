@@ -31,13 +31,19 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
         std::string first;
         if (!(in >> first) || first[0] == '#') continue;
         int frame = 0;
+        const std::size_t plus = first.find('+');
+        const std::string room = plus == std::string::npos ? "" : first.substr(0, plus);
+        const std::string number = plus == std::string::npos ? first : first.substr(plus + 1);
+        const int lowest = room.empty() ? 1 : 0;
         try {
             std::size_t used = 0;
-            frame = std::stoi(first, &used);
-            if (used != first.size() || frame < 1) return fail("a frame number of 1 or more comes first");
+            frame = std::stoi(number, &used);
+            if ((plus != std::string::npos && room.empty()) || used != number.size() || frame < lowest)
+                return fail("a frame number of 1 or more, or ROOM+N, comes first");
         } catch (...) {
-            return fail("a frame number of 1 or more comes first");
+            return fail("a frame number of 1 or more, or ROOM+N, comes first");
         }
+        std::multimap<int, ScriptCommand>& commands = room.empty() ? script.commands : script.in_room[room];
         std::string verb;
         if (!(in >> verb)) return fail("missing command");
         ScriptCommand c;
@@ -49,7 +55,7 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
             if (in >> f) c.finger = f;
             if (c.finger < 0 || c.finger >= engine::kMaxFingers) return fail("finger out of range");
             if (!at_end(in)) return fail("unexpected words after " + verb);
-            script.commands.emplace(frame, c);
+            commands.emplace(frame, c);
         } else if (verb == "drag") {
             double x1, y1, x2, y2;
             int n;
@@ -59,44 +65,44 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
             if (!at_end(in)) return fail("unexpected words after drag");
             ScriptCommand p = c;
             p.verb = "press", p.x = x1, p.y = y1;
-            script.commands.emplace(frame, p);
+            commands.emplace(frame, p);
             for (int i = 1; i <= n; ++i) {
                 ScriptCommand m = c;
                 m.verb = "move";
                 m.x = x1 + (x2 - x1) * i / n;
                 m.y = y1 + (y2 - y1) * i / n;
-                script.commands.emplace(frame + i, m);
+                commands.emplace(frame + i, m);
             }
             ScriptCommand r = c;
             r.verb = "release", r.x = x2, r.y = y2;
-            script.commands.emplace(frame + n + 1, r);
+            commands.emplace(frame + n + 1, r);
         } else if (verb == "tap") {
             if (!(in >> c.text) || !at_end(in)) return fail("tap needs one object type");
-            script.commands.emplace(frame, c);
+            commands.emplace(frame, c);
         } else if (verb == "back") {
             if (!at_end(in)) return fail("back takes no arguments");
             ScriptCommand d = c;
             d.verb = "key", d.text = "back", d.down = true;
-            script.commands.emplace(frame, d);
+            commands.emplace(frame, d);
             d.down = false;
-            script.commands.emplace(frame + 1, d);
+            commands.emplace(frame + 1, d);
         } else if (verb == "key") {
             std::string state;
             if (!(in >> c.text >> state) || !at_end(in)) return fail("key needs NAME down|up");
             if (engine::key_from_name(c.text) == engine::Key::None) return fail("unknown key '" + c.text + "'");
             if (state != "down" && state != "up") return fail("key state is down or up");
             c.down = state == "down";
-            script.commands.emplace(frame, c);
+            commands.emplace(frame, c);
         } else if (verb == "network") {
             if (!(in >> c.text) || (c.text != "on" && c.text != "off") || !at_end(in))
                 return fail("network needs on or off");
-            script.commands.emplace(frame, c);
+            commands.emplace(frame, c);
         } else if (verb == "screenshot" || verb == "dump") {
             if (!(in >> c.text) || !at_end(in)) return fail(verb + " needs one file name");
-            script.commands.emplace(frame, c);
+            commands.emplace(frame, c);
         } else if (verb == "quit") {
             if (!at_end(in)) return fail("quit takes no arguments");
-            script.commands.emplace(frame, c);
+            commands.emplace(frame, c);
         } else {
             return fail("unknown command '" + verb + "'");
         }

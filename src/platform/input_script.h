@@ -7,6 +7,10 @@
 //   key NAME down|up
 //   network off|on
 //   screenshot FILE.png | dump FILE.json | quit
+// FRAME is a frame of the run (1 or more), or ROOM+N: N frames after the
+// current visit to ROOM began (its first frame as the current room; a restart
+// of the room or a return to it begins a new visit), so a script can follow
+// a room whatever the start-up took.
 // Blank lines and lines starting with # are ignored.
 #include <map>
 #include <optional>
@@ -26,6 +30,8 @@ struct ScriptCommand {
 
 struct InputScript {
     std::multimap<int, ScriptCommand> commands;   // by frame, in file order
+    // By room, then by frames into a visit, in file order.
+    std::map<std::string, std::multimap<int, ScriptCommand>> in_room;
 };
 
 // Parses a script; on error returns nullopt and sets `error` to "line N: ...".

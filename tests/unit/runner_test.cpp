@@ -133,13 +133,27 @@ TEST(Runner, RoomFlagEntersTheRoomOnceStarted) {
     EXPECT_EQ(read_json(dir / "end.json")["room"], "runner_other");
 }
 
+// Frames counted from a room's start follow the room whenever it comes.
+TEST(Runner, RoomRelativeFramesCountFromTheVisit) {
+    testing_support::TempDir dir;
+    write(dir / "script.txt", "runner_other+0 dump " + (dir / "a.json").string() + "\nrunner_other+3 dump " +
+                                  (dir / "b.json").string() + "\nrunner_nowhere+0 dump " + (dir / "never.json").string() + "\n");
+    ASSERT_EQ(run({"--headless", "--frames", "12", "--room", "runner_other", "--data-dir", dir.path().string(),
+                   "--input", (dir / "script.txt").string()}),
+              0);
+    const auto a = read_json(dir / "a.json"), b = read_json(dir / "b.json");
+    EXPECT_EQ(a["room"], "runner_other");
+    EXPECT_EQ(b["frame"].get<int>() - a["frame"].get<int>(), 3);
+    EXPECT_FALSE(std::filesystem::exists(dir / "never.json")) << "a room never visited runs nothing";
+}
+
 TEST(Runner, BadFlagsAndBadScriptLinesAreClearErrors) {
     testing_support::TempDir dir;
     EXPECT_EQ(run({"--headless", "--no-such-flag"}), 2);
     EXPECT_EQ(run({"--headless", "--frames", "ten"}), 2);
     EXPECT_EQ(run({"--headless", "--room", "no_such_room", "--data-dir", dir.path().string()}), 2);
     for (const char* bad : {"5 jump 1 2\n", "x press 1 2\n", "5 press 1\n", "5 key nokey down\n", "5 drag 1 2 3 4 0\n",
-                            "5 press 1 2 9\n"}) {
+                            "5 press 1 2 9\n", "+5 press 1 2\n", "room_x+-1 press 1 2\n", "room_x+ press 1 2\n"}) {
         write(dir / "bad.txt", bad);
         EXPECT_EQ(run({"--headless", "--frames", "3", "--data-dir", dir.path().string(), "--input",
                        (dir / "bad.txt").string()}),
