@@ -231,9 +231,12 @@ public:
                 visit_name_ = g_.room().name();
                 visit_start_ = frame;
             }
-            if (auto it = script_.in_room.find(visit_name_); it != script_.in_room.end()) {
-                auto [rb, re] = it->second.equal_range(frame - visit_start_);
-                for (auto c = rb; c != re; ++c) run(c->second, frame);
+            // The next room lines in file order, while they are due now.
+            while (next_in_room_ < script_.in_room.size()) {
+                const InputScript::InRoom& l = script_.in_room[next_in_room_];
+                if (l.room != visit_name_ || l.offset != frame - visit_start_) break;
+                run(l.command, frame);
+                ++next_in_room_;
             }
         }
         auto [lb, le] = late_.equal_range(frame);
@@ -284,6 +287,7 @@ private:
     InputScript script_;
     std::multimap<int, ScriptCommand> late_, after_;
     int visit_entry_ = -1;
+    std::size_t next_in_room_ = 0;
     std::string visit_name_;
     int visit_start_ = 0;
     bool quit_ = false;

@@ -43,7 +43,9 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
         } catch (...) {
             return fail("a frame number of 1 or more, or ROOM+N, comes first");
         }
-        std::multimap<int, ScriptCommand>& commands = room.empty() ? script.commands : script.in_room[room];
+        // Room lines keep file order; expanded commands stay in frame order.
+        std::multimap<int, ScriptCommand> room_lines;
+        std::multimap<int, ScriptCommand>& commands = room.empty() ? script.commands : room_lines;
         std::string verb;
         if (!(in >> verb)) return fail("missing command");
         ScriptCommand c;
@@ -106,6 +108,7 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
         } else {
             return fail("unknown command '" + verb + "'");
         }
+        for (auto& [offset, command] : room_lines) script.in_room.push_back({room, offset, command});
     }
     return script;
 }

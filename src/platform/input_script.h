@@ -7,10 +7,12 @@
 //   key NAME down|up
 //   network off|on
 //   screenshot FILE.png | dump FILE.json | quit
-// FRAME is a frame of the run (1 or more), or ROOM+N: N frames after the
-// current visit to ROOM began (its first frame as the current room; a restart
-// of the room or a return to it begins a new visit), so a script can follow
-// a room whatever the start-up took.
+// FRAME is a frame of the run (1 or more), or ROOM+N: N frames after ROOM was
+// entered (its first frame as the current room; a restart of the room or a
+// return to it is a new entry), so a script can follow a room whatever the
+// start-up took. ROOM+N lines run in file order, each at the first entry
+// where it can come after the line before it: a line whose N has already
+// passed waits for the next entry.
 // Blank lines and lines starting with # are ignored.
 #include <map>
 #include <optional>
@@ -30,8 +32,13 @@ struct ScriptCommand {
 
 struct InputScript {
     std::multimap<int, ScriptCommand> commands;   // by frame, in file order
-    // By room, then by frames into a visit, in file order.
-    std::map<std::string, std::multimap<int, ScriptCommand>> in_room;
+    // The ROOM+N lines in file order (drag and back expanded).
+    struct InRoom {
+        std::string room;
+        int offset;
+        ScriptCommand command;
+    };
+    std::vector<InRoom> in_room;
 };
 
 // Parses a script; on error returns nullopt and sets `error` to "line N: ...".

@@ -1,0 +1,172 @@
+// Classic played through the real program, as a player would: the same
+// touches are first played in-process, where the test can see when the hand
+// is ready and where a button stands, and written down as an input script
+// counted from each room's entry; the headless game then plays that script
+// from its own start-up. The world is deterministic, so the program's state
+// dump must end where the in-process run did, and a second start of the
+// program must find the record, the tokens and the gold in the save.
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "play_fixture.h"
+#include "shot/lose_flow.h"
+
+namespace {
+
+using namespace play_test;
+using nlohmann::json;
+
+// The program runs at a quarter of the room's size: a touch in display
+// pixels is exactly a quarter of its room position, so the program sees the
+// very touches the in-process run had.
+constexpr const char* kSize = "288x512";
+constexpr double kDisplay = 0.25;
+
+// Plays in-process and writes every touch as "ROOM+N" script lines.
+class Recorder {
+public:
+    explicit Recorder(PlayRoom& p) : p_(p) { sync(); }
+
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            p_.g.run_frame();
+            sync();
+        }
+    }
+    int run_until(const std::function<bool()>& pred, int limit = 3000) {
+        for (int n = 0; n <= limit; ++n) {
+            if (pred()) return n;
+            run(1);
+        }
+        return -1;
+    }
+    int wait_ready() { return run_until([this] { return p_.ready(); }); }
+
+    void touch(const char* verb, double x, double y) {
+        const engine::TouchPhase ph = std::string(verb) == "press"  ? engine::TouchPhase::Press
+                                      : std::string(verb) == "move" ? engine::TouchPhase::Move
+                                                                    : engine::TouchPhase::Release;
+        p_.g.inject_touch({ph, 0, x, y});
+        line() << verb << " " << std::setprecision(17) << x * kDisplay << " " << y * kDisplay << "\n";
+    }
+    // The same drag as PlayRoom::shoot.
+    void shoot(double pull, double side = 0) {
+        touch("press", kPressX, kPressY);
+        run(1);
+        for (int i = 1; i <= 10; ++i) {
+            touch("move", kPressX + side * i / 10, kPressY + pull * i / 10);
+            run(1);
+        }
+        touch("release", kPressX + side, kPressY + pull);
+        run(1);
+    }
+    // A tap on the middle of an instance, then frames for its squash and click.
+    void tap(const engine::Instance& i) {
+        const engine::Rect b = i.bbox();
+        const double x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+        touch("press", x, y);
+        run(2);
+        touch("release", x, y);
+        run(20);
+    }
+    void back() {
+        p_.g.input().key(engine::Key::Back, true);
+        line() << "key back down\n";
+        run(1);
+        p_.g.input().key(engine::Key::Back, false);
+        line() << "key back up\n";
+        run(1);
+    }
+    std::string script() const { return script_.str(); }
+
+private:
+    void sync() {
+        if (p_.g.room_entries() == entries_) return;
+        entries_ = p_.g.room_entries();
+        room_ = p_.room().name();
+        base_ = p_.g.frame();
+    }
+    std::ostream& line() {
+        script_ << room_ << "+" << p_.g.frame() - base_ << " ";
+        return script_;
+    }
+
+    PlayRoom& p_;
+    std::ostringstream script_;
+    int entries_ = -1, base_ = 0;
+    std::string room_;
+};
+
+// The headless program with the script; its state dump, or a null json.
+json run_program(const testing_support::TempDir& dir, const std::string& script, const std::string& args,
+                 int frames) {
+    std::ofstream(dir / "script.txt") << script << "\n";
+    const std::string cmd = std::string(COINSHELF_BIN) + " --headless --quiet --size " + kSize + " --frames " +
+                            std::to_string(frames) + " --data-dir " + (dir / "data").string() + " --input " +
+                            (dir / "script.txt").string() + " --dump-state " + (dir / "last.json").string() + " " +
+                            args;
+    if (std::system(cmd.c_str()) != 0) return nullptr;
+    return json::parse(std::ifstream(dir / "last.json"), nullptr, false);
+}
+
+const json* instance(const json& dump, const std::string& type) {
+    for (const json& i : dump["instances"])
+        if (i["type"] == type) return &i;
+    return nullptr;
+}
+
+// Builds a small tower, then misses until the counter is spent: the lose
+// panel of an empty counter; a retry gives a fresh tower. The program ends
+// the same way, and its next start still has the record.
+TEST(ClassicBinary, OutOfCoinsThenRetryAndTheRecordIsKept) {
+    PlayRoom p;
+    Recorder rec(p);
+    for (int i = 0; i < 12 && p.hand().points < 3; ++i) {
+        ASSERT_GE(rec.wait_ready(), 0);
+        rec.shoot(265, -100);
+    }
+    ASSERT_GE(rec.wait_ready(), 0);
+    const int record = p.hand().points;
+    ASSERT_GE(record, 3);
+    while (!p.room().exists<obj_lose_classic>()) {
+        ASSERT_GE(rec.run_until([&] { return p.ready() || p.room().exists<obj_lose_classic>(); }), 0);
+        if (p.ready()) rec.shoot(205);   // short: off the shelf
+    }
+    EXPECT_EQ(p.room().first<obj_lose_classic>()->lose_cause, 0);
+    ASSERT_GE(rec.run_until([&] {
+        const obj_retry* r = p.room().first<obj_retry>();
+        return r && r->countdown == 0;
+    }),
+              0);
+    rec.run(5);
+    rec.tap(*p.room().first<obj_retry>());
+    ASSERT_GE(rec.run_until([&] { return p.room().exists<obj_n_joystick>() && p.hand().points == 0 &&
+                                         !p.room().exists<obj_no_coins_panel>(); },
+                            600),
+              0);
+    rec.run(30);
+    const int in_process_frames = p.g.frame();
+
+    testing_support::TempDir dir("coinshelf_classic_bin");
+    const std::string script = rec.script();
+    const json last = run_program(dir, script, "--room room_play --set entered_menu=1 --set Room_6=3",
+                                  in_process_frames + 400);
+    ASSERT_TRUE(last.is_object()) << script;
+    EXPECT_EQ(last["room"], "room_play");
+    EXPECT_EQ(last["progress"]["coinsRecord"], record);
+    const json* hand = instance(last, "obj_n_joystick");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ((*hand)["points"], 0) << "a fresh tower after the retry";
+    EXPECT_EQ(instance(last, "obj_no_coins_panel"), nullptr);
+
+    const json again = run_program(dir, "", "", 300);
+    ASSERT_TRUE(again.is_object());
+    EXPECT_EQ(again["progress"]["coinsRecord"], record);
+}
+
+}  // namespace
