@@ -199,7 +199,9 @@ void obj_n_joystick::turn_end_pass() {
         if (classic) {
             if (shown) {
                 start_supply_flight();
-                counter->cnt -= 1;
+                // A coin that never comes (the lose splash stops its flight)
+                // must not be charged twice: the counter stops at none left.
+                counter->cnt = std::max(-1, counter->cnt - 1);
                 can_create_coin = 2;
             } else {
                 can_create_coin = 1;

@@ -77,6 +77,14 @@ void set_mode_all(engine::Room& r, int select) {
 
 }  // namespace
 
+meta::obj_dialog_panel& open_exchange_dialog(engine::Room& room, double x, double y, int depth, int number) {
+    shell::obj_scr_block& b = shell::modal_block(engine::colors::black, 0.6);
+    auto& d = room.create<meta::obj_dialog_panel>(x, y, std::min(depth, b.depth - 1));
+    d.dialog_number = number;
+    d.block = &b;
+    return d;
+}
+
 std::string lose_reason(engine::Room& room) {
     const auto* panel = room.first<obj_no_coins_panel>();
     if (!panel) return "";
@@ -235,7 +243,7 @@ void obj_no_coins_panel::draw() {
         shell::draw_sprite_shadowed(spr(m.heading), 0, cx, hy, 1, 1, 0, engine::colors::white, 1);
         engine::text_set_halign(engine::HAlign::Center);
         heading_words.set(shell::txt(m.heading_text), 56, 6);
-        draw_words(heading_words, cx + 60, hy, fit(heading_words, 470));
+        draw_words(heading_words, cx + 50, hy, fit(heading_words, 400));
         // The player's tokens of the mode.
         const bool buy = r.exists<obj_btn_buy>();
         const double icon_x = buy ? cx : cx + 100, text_right = buy ? cx - 90 : cx + 10;
@@ -244,9 +252,12 @@ void obj_no_coins_panel::draw() {
         draw_words(count_text, text_right - count_text.width() / 2, line, 1, m.colour);
     }
     // The record and this tower, tinted alike.
+    // Long words or big numbers shrink both alike, so that they never meet.
     const double ry = line + 100;
-    draw_words(record_text, 150 + record_text.width() / 2, ry, 1, kRecordInk);
-    draw_words(tower_text, r.width() - 150 - tower_text.width() / 2, ry, 1, kRecordInk);
+    const double both = record_text.width() + tower_text.width(), room_for_both = r.width() - 300 - 60;
+    const double k = both > room_for_both && both > 0 ? room_for_both / both : 1;
+    draw_words(record_text, 150 + record_text.width() * k / 2, ry, k, kRecordInk);
+    draw_words(tower_text, r.width() - 150 - tower_text.width() * k / 2, ry, k, kRecordInk);
     // The picture of what happened, between the figures and the buttons.
     const engine::Sprite* icons = engine::sprites().at(spr("spr_lose_icons"));
     const double btn_top = y - 200 - 85;
@@ -289,7 +300,7 @@ void lose_mode_button::draw_caption(const engine::Instance& button, const std::s
     const engine::Sprite* s = engine::sprites().at(button.sprite_index);
     const double w = s ? s->width : 600;
     const double free = w - left_room - right_room;
-    const double k = fit(caption_, free);
+    const double k = fit(caption_, free - 24);   // a little air on either side of the words
     const double cx = button.x + (left_room - right_room) / 2 * xscale;
     draw_words(caption_, cx, button.y - 4 * yscale, k * yscale);
 }
@@ -312,7 +323,7 @@ void obj_get_more_coins::step() {
 void obj_get_more_coins::draw() {
     obj_btn::draw();
     draw_caption(*this, shell::txt(_select == 1 ? "pic_rebuild" : "pic_more_shots"), _image_xscale,
-                 _image_yscale, 150, 40);
+                 _image_yscale, 165, 45);
 }
 
 void obj_get_more_coins::user_event(int n) {
@@ -358,6 +369,9 @@ void obj_get_more_coins_ads::on_create() {
 }
 
 void obj_get_more_coins_ads::step() {
+    // Always shown: an exchange dialog hides it for a frame at most, and it
+    // refuses presses while the dialog is open.
+    visible = true;
     free_offer_code = _select;
     image_index = _select;
     obj_btn::step();
@@ -371,7 +385,7 @@ void obj_get_more_coins_ads::on_press(const engine::Touch& t) {
 void obj_get_more_coins_ads::draw() {
     obj_btn::draw();
     draw_caption(*this, shell::txt(_select == 1 ? "pic_free_rebuild" : "pic_free_shots"), _image_xscale,
-                 _image_yscale, 150, 150);
+                 _image_yscale, 165, 160);
 }
 
 void obj_get_more_coins_ads::user_event(int n) {
@@ -380,14 +394,10 @@ void obj_get_more_coins_ads::user_event(int n) {
     if (gameProgress.num("coinsRecord") < 5) shell::send_event("first_step", "classic", "reward", reason);
     shell::send_event("classic", "reward", reason);
     free_offer_code = _select;
-    // The services controller grants it; without one the button grants it itself.
-    if (!shell::services_controller()) {
-        if (free_offer_code == 0) grant_five_shots();
-        else grant_rebuild();
-        shell::saveSettings();
-        return;
-    }
-    meta::free_offer_grant(free_offer_code);
+    // The button grants its offer itself, at once; the run goes on with the
+    // shots or the tower, and nothing of the progress changes, so no save.
+    if (free_offer_code == 0) grant_five_shots();
+    else grant_rebuild();
 }
 
 void obj_get_more_coins_ads::dump_fields(nlohmann::json& j) const {
@@ -417,8 +427,7 @@ void obj_btn_buy::user_event(int n) {
 void obj_btn_buy::open_exchange() {
     engine::Room& r = room();
     if (r.exists<meta::obj_dialog_panel>() || gameProgress.num("gold") <= 0) return;
-    auto& d = r.create<meta::obj_dialog_panel>(r.width() / 2.0, r.height() / 2.0, depth - 1);
-    d.dialog_number = dialog_number;
+    open_exchange_dialog(r, r.width() / 2.0, r.height() / 2.0, depth - 1, dialog_number);
     for (obj_get_more_coins* b : r.all<obj_get_more_coins>()) b->visible = false;
 }
 

@@ -29,6 +29,10 @@
 #include "shell/back.h"
 #include "shell/obj_btn.h"
 
+namespace meta {
+class obj_dialog_panel;
+}
+
 namespace shot {
 
 class obj_lose_classic : public engine::Instance {
@@ -131,14 +135,21 @@ class obj_go_main_menu : public shell::obj_btn {
     void user_event(int n) override;
 };
 
+// Opens the gold exchange dialog `number` at (x, y) behind its own dimming
+// layer, made now rather than on the dialog's first frame, so that not one
+// press gets past it to the hand or to a button behind it. The dialog stands
+// at `depth` or, when the layer had to go further forward, just in front of
+// the layer. Nothing else is changed.
+meta::obj_dialog_panel& open_exchange_dialog(engine::Room& room, double x, double y, int depth, int number);
+
 // "out_of_tower" while a lose panel of a fallen tower stands, "out_of_coins"
 // while one of an empty counter stands, "" without a panel.
 std::string lose_reason(engine::Room& room);
 
 // The grants of the classic free offers: 0 five more shots, 1 the tower
 // rebuilt from the snapshot of the last shot. Each closes the lose panel.
-// The services controller runs them (its custom event 4); the offer button
-// runs them itself where there is no controller. Neither saves.
+// The offer button runs them itself; they are also registered with the
+// services controller for offers 0 and 1. Neither saves.
 void grant_five_shots();
 void grant_rebuild();
 

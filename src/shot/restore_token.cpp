@@ -16,6 +16,7 @@
 #include "shell/tooltip.h"
 #include "shot/counter.h"
 #include "shot/hand.h"
+#include "shot/lose_flow.h"
 
 namespace shot {
 
@@ -110,6 +111,9 @@ void obj_restore_token::user_event(int n) {
     engine::Room& r = room();
     const std::string& name = r.name();
     const engine::View& v = r.view;
+    // The squash ran a few frames: a dialog that opened meanwhile wins.
+    if (r.exists<shell::obj_scr_block>() || r.exists<obj_restore_dialog>() || r.exists<meta::obj_dialog_panel>())
+        return;
     if (gameProgress.num(kTokenKey) > 0) {
         if (name == "room_play") {
             r.create<obj_restore_dialog>(v.centre_x(), v.centre_y(), depth - 100);
@@ -122,9 +126,9 @@ void obj_restore_token::user_event(int n) {
         return;
     }
     if (gameProgress.num("gold") > 0) {
-        // The exchange dialog gives itself its dimming layer on its first frame.
-        auto& d = r.create<meta::obj_dialog_panel>(v.centre_x(), v.centre_y(), depth - 100);
-        d.dialog_number = 1;
+        // Behind its dimming layer from this frame on, like every dialog: a
+        // press on it neither launches a coin nor reaches this button again.
+        open_exchange_dialog(r, v.centre_x(), v.centre_y(), depth - 100, 1);
         for (const char* type : {"obj_get_more_coins", "obj_get_more_coins_ads"})
             for (engine::Instance* b : r.all_named(type)) b->visible = false;
         return;
@@ -153,7 +157,9 @@ void obj_restore_token::draw() {
     if (count <= 0 || count > 5) {
         engine::text_set_halign(engine::HAlign::Center);
         count_text.set("x" + std::to_string(count), 48, 6);
-        draw_words(count_text, b.right + 8.0 * f + count_text.width() / 2, y + b.height() / 3, 1);
+        // Clear of the stack: its last token ends 20 px a token right of the button.
+        const double stack_end = b.right + 20.0 * std::max(0, f - 1);
+        draw_words(count_text, stack_end + 8.0 * f + 12 + count_text.width() / 2, y + b.height() / 3, 1);
     }
     if (G().draw_help) {
         const engine::SpriteId hl = spr("spr_hlp_blue");
@@ -219,7 +225,8 @@ void obj_restore_dialog::on_global_release(const engine::Touch& t) {
 
 void obj_restore_dialog::draw() {
     shell::draw_sprite_shadowed(sprite_index, 0, x, y, image_xscale, image_yscale, 0, engine::colors::white, 1);
-    const double room_w = sprite_width() - 80;
+    // Inside the dialog's frame: its border takes 60 px of each side.
+    const double room_w = sprite_width() - 200;
     const double s = question.width() > room_w && question.width() > 0 ? room_w / question.width() : 1;
     draw_words(question, x, y - 100, s);
 }

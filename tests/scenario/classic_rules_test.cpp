@@ -99,8 +99,8 @@ TEST(ClassicRules, AnEmptyCounterLosesAtMinusOneAndBelow) {
     EXPECT_EQ(p.counter().cnt, -1);
 
     // The panel closed by a tap outside it, nothing taken: the turn end runs
-    // again, charges again (-2), and the run is lost once more instead of
-    // going on with free coins.
+    // again and the run is lost once more instead of going on with free
+    // coins; the coin that never came is not charged again.
     ASSERT_GE(p.run_until([&] { return p.room().exists<obj_no_coins_panel>(); }, 400), 0);
     p.run(5);
     p.press(1100, 40);
@@ -109,7 +109,7 @@ TEST(ClassicRules, AnEmptyCounterLosesAtMinusOneAndBelow) {
     p.run(2);
     ASSERT_FALSE(p.room().exists<obj_no_coins_panel>());
     ASSERT_GE(p.run_until([&] { return p.room().exists<obj_lose_classic>(); }, 600), 0);
-    EXPECT_EQ(p.counter().cnt, -2);
+    EXPECT_EQ(p.counter().cnt, -1);
     p.run(5);
     EXPECT_FALSE(p.ready()) << "no free coin in hand";
 }
