@@ -64,7 +64,14 @@ int create_decorations(engine::Room& room, int frame, const nlohmann::json& tabl
                              " is not a table of records; skipped");
             continue;
         }
-        for (const auto& [n, rec] : records->items()) {
+        // Records in their numbers' order ("2" before "10").
+        std::vector<std::pair<std::string, const nlohmann::json*>> ordered;
+        for (const auto& [n, rec] : records->items()) ordered.emplace_back(n, &rec);
+        std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+            return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first < b.first;
+        });
+        for (const auto& [n, recp] : ordered) {
+            const nlohmann::json& rec = *recp;
             double x = 0, y = 0, rot = 0, xs = 1, ys = 1;
             if (!rec.is_object() || !record_number(rec, "_x", x) || !record_number(rec, "_y", y)) {
                 engine::log_line("decorations: record " + n + " of " + kind + " has no position; skipped");
@@ -100,8 +107,11 @@ void obj_anim::room_end() {
 
 void obj_anim_sakura::on_create() {
     obj_anim::on_create();
+    // The tree sways by its skeleton; its picture stays for the box the petals start from.
     sprite_index = spr("spr_sakura");
-    image_speed = 0.08;   // a slow sway
+    image_speed = 0;
+    tree.set_skeleton("sakura");
+    tree.set_animation("animation");
     petals = engine::part_system_create(kDecorationDepth - 1);
     const engine::SpriteId petal = spr("spr_petal");
     fast = engine::part_type_create();
@@ -122,6 +132,7 @@ void obj_anim_sakura::on_create() {
 }
 
 void obj_anim_sakura::step() {
+    tree.update();
     engine::ParticleSystem* ps = petals.get();
     if (!ps) return;
     const double top = bbox_top();
@@ -136,6 +147,11 @@ void obj_anim_sakura::step() {
         ps->emitter_region(drift_emitter, x - 20, x + 100, top, y - 100, engine::EmitterShape::Ellipse);
         ps->emitter_burst(drift_emitter, slow, 1);
     }
+}
+
+void obj_anim_sakura::draw() {
+    if (tree.skeleton()) tree.draw(x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
+    else draw_self();
 }
 
 void obj_anim_sakura::room_end() {
@@ -209,14 +225,15 @@ void obj_anim_tovu::on_create() {
 }
 
 void obj_anim_tovu::step() {
-    // Whiskers: a shot swings them +14, -14, +14, -14 and back to rest (50 frames).
+    // Whiskers: a shot swings them +14, -14, +14, -14 (49 frames) and snaps
+    // them back to rest on the frame after (50 in all). A shot during the
+    // swing only sets the flag that is already set: the swing goes on.
     if (active_shote) {
         eya_state = 1;
         if (stepdir < 4) {
             rot += stepdir % 2 == 0 ? angle_step : -angle_step;
             if (rot >= 14 || rot <= -14) ++stepdir;
-        }
-        if (stepdir >= 4) {
+        } else {
             rot = 0;
             active_shote = 0;
             stepdir = 0;

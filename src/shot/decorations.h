@@ -14,6 +14,7 @@
 
 #include "engine/instance.h"
 #include "engine/particles.h"
+#include "engine/skeleton.h"
 #include "shot/seams.h"
 
 namespace shot {
@@ -26,6 +27,7 @@ class obj_anim : public engine::Instance, public decoration_fields {
 
 class obj_anim_sakura : public obj_anim {
     OBJECT(obj_anim_sakura, obj_anim)
+    engine::SkeletonPlayer tree;   // the swaying tree, its animation "animation"
     int petal_timer = 0;
     engine::Ref<engine::ParticleSystem> petals;
     engine::PartTypeRef fast, slow;
@@ -33,6 +35,7 @@ class obj_anim_sakura : public obj_anim {
 
     void on_create() override;
     void step() override;
+    void draw() override;
     void room_end() override;
     void on_clean_up() override;
 };

@@ -24,10 +24,8 @@ REGISTER_OBJECT(obj_walls_3);
 
 namespace {
 
-bool editing_held() {
-    const engine::Input& in = engine::game().input();
-    return in.key_down(engine::Key::Ctrl) && !in.key_down(engine::Key::Space);
-}
+// The editing mode may be moving the object: its parts follow it.
+bool editing_held() { return editing_mode_held() && !engine::game().input().key_down(engine::Key::Space); }
 
 bool well_room(const engine::Instance& i) { return shell::is_well_room(i.room().name()); }
 

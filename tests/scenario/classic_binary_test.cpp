@@ -14,7 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "play_fixture.h"
+#include "meta/exchange_dialog.h"
+#include "shell/obj_services.h"
 #include "shot/lose_flow.h"
+#include "shot/restore_token.h"
 
 namespace {
 
@@ -167,6 +170,131 @@ TEST(ClassicBinary, OutOfCoinsThenRetryAndTheRecordIsKept) {
     const json again = run_program(dir, "", "", 300);
     ASSERT_TRUE(again.is_object());
     EXPECT_EQ(again["progress"]["coinsRecord"], record);
+}
+
+// The progress both runs start from: classic open, a little gold, one
+// rebuild token, the store open and its news seen.
+const std::vector<std::pair<std::string, double>> kStart = {
+    {"entered_menu", 1}, {"Room_1", 3}, {"Room_6", 3}, {"v_28", 1},
+    {"gold", 1},         {"restore_position_tokens", 1}, {"give_5_coins_tokens", 0},
+};
+
+std::string set_flags() {
+    std::string out = "--room room_play";
+    for (const auto& [k, v] : kStart) out += " --set " + k + "=" + std::to_string(int(v));
+    return out;
+}
+
+// One panel of the run: a fallen tower rebuilt by a token, a lose paid with
+// gold through the exchange, a free offer, and a trip to the store from the
+// restore token and back into the same run; the save keeps what was spent.
+TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
+    PlayRoom p("room_play", [](engine::Game&) {
+        for (const auto& [k, v] : kStart) shell::gameProgress.set(k, v);
+    });
+    shell::ensure_services();
+    Recorder rec(p);
+    auto lose = [&] { return p.room().first<obj_lose_classic>(); };
+    // Shoots with one pull until the run is lost: 250 stacks a tower that
+    // leans until it falls, 203 falls short every time.
+    auto play_until_lost = [&](double pull) {
+        for (int i = 0; i < 60 && !lose(); ++i) {
+            if (rec.run_until([&] { return p.ready() || lose(); }) < 0) return;
+            if (!lose()) rec.shoot(pull, -100);
+        }
+    };
+    auto panel_buttons = [&] {
+        return rec.run_until([&] { return p.room().exists<obj_no_coins_panel>() && p.room().exists<obj_retry>(); },
+                             600) >= 0;
+    };
+
+    // 1. A tower that leans until it falls; the one rebuild token puts it back.
+    play_until_lost(250);
+    ASSERT_NE(lose(), nullptr);
+    ASSERT_EQ(lose()->lose_cause, 1);
+    const int fallen_at = p.hand().points;
+    ASSERT_TRUE(panel_buttons());
+    rec.run(5);
+    ASSERT_EQ(p.room().first<obj_get_more_coins>()->_select, 1);
+    rec.tap(*p.room().first<obj_get_more_coins>());
+    ASSERT_FALSE(p.room().exists<obj_no_coins_panel>());
+    EXPECT_EQ(shell::gameProgress.num("restore_position_tokens"), 0);
+
+    // 2. Out of coins, paid with gold: the token button opens the exchange,
+    //    OK trades the gold for five-shot tokens, and one is spent.
+    play_until_lost(203);
+    ASSERT_NE(lose(), nullptr);
+    ASSERT_EQ(lose()->lose_cause, 0);
+    ASSERT_TRUE(panel_buttons());
+    rec.run(5);
+    rec.tap(*p.room().first<obj_get_more_coins>());
+    ASSERT_NE(p.room().first<meta::obj_dialog_panel>(), nullptr);
+    ASSERT_GE(rec.run_until([&] { return p.room().exists<meta::obj_btn_ok>(); }, 30), 0);
+    rec.run(5);
+    rec.tap(*p.room().first<meta::obj_btn_ok>());
+    EXPECT_EQ(shell::gameProgress.num("gold"), 0);
+    const double bought = shell::gameProgress.num("give_5_coins_tokens");
+    ASSERT_GT(bought, 0);
+    rec.tap(*p.room().first<obj_get_more_coins>());
+    ASSERT_FALSE(p.room().exists<obj_no_coins_panel>());
+    EXPECT_EQ(shell::gameProgress.num("give_5_coins_tokens"), bought - 1);
+
+    // 3. Out of coins again, with no gold: no token button, the free offer of five shots.
+    play_until_lost(203);
+    ASSERT_NE(lose(), nullptr);
+    ASSERT_TRUE(panel_buttons());
+    rec.run(5);
+    EXPECT_FALSE(p.room().first<obj_get_more_coins>()->visible);
+    rec.tap(*p.room().first<obj_get_more_coins_ads>());
+    ASSERT_FALSE(p.room().exists<obj_no_coins_panel>());
+
+    // 4. With the rebuild tokens spent and no gold, the restore token leads
+    //    to the store; Back returns to the very same run.
+    ASSERT_GE(rec.wait_ready(), 0);
+    rec.run(30);
+    {
+        ASSERT_EQ(shell::gameProgress.num("restore_position_tokens"), 0);
+        const int hand = p.hand().id(), points = p.hand().points;
+        rec.tap(*p.room().first<obj_restore_token>());
+        rec.run(5);
+        ASSERT_EQ(p.room().name(), "room_store");
+        rec.run(60);
+        rec.back();
+        rec.run(10);
+        ASSERT_EQ(p.room().name(), "room_play");
+        EXPECT_EQ(p.hand().id(), hand);
+        EXPECT_EQ(p.hand().points, points);
+    }
+    ASSERT_GE(rec.wait_ready(), 0);
+    rec.shoot(250, -100);
+    ASSERT_GE(rec.run_until([&] { return p.ready() || lose(); }), 0);
+    rec.run(20);
+
+    const int points = p.hand().points, cnt = p.counter().cnt;
+    const double record = shell::gameProgress.num("coinsRecord");
+    const double five = shell::gameProgress.num("give_5_coins_tokens");
+    const double rebuild = shell::gameProgress.num("restore_position_tokens");
+    EXPECT_GE(record, fallen_at);
+
+    testing_support::TempDir dir("coinshelf_classic_bin2");
+    const std::string script = rec.script();
+    const json last = run_program(dir, script, set_flags(), p.g.frame() + 400);
+    ASSERT_TRUE(last.is_object()) << script;
+    EXPECT_EQ(last["room"], "room_play");
+    const json* hand = instance(last, "obj_n_joystick");
+    const json* counter = instance(last, "obj_counter");
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ((*hand)["points"], points);
+    EXPECT_EQ((*counter)["cnt"], cnt);
+    for (const json& dump : {last, run_program(dir, "", "", 300)}) {
+        ASSERT_TRUE(dump.is_object());
+        const json& prog = dump["progress"];
+        EXPECT_EQ(prog["coinsRecord"], record);
+        EXPECT_EQ(prog["gold"], 0);
+        EXPECT_EQ(prog["give_5_coins_tokens"], five);
+        EXPECT_EQ(prog["restore_position_tokens"], rebuild);
+    }
 }
 
 }  // namespace
