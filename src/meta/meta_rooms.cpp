@@ -4,6 +4,7 @@
 #include "engine/game.h"
 #include "shell/main_menu.h"
 #include "shell/music.h"
+#include "shell/globals.h"
 #include "shell/obj_services.h"
 #include "shell/screen.h"
 
@@ -16,9 +17,12 @@ const engine::Color kMenuBlue = engine::Color::hex(0x172554);
 PlacedInstance at(const char* type, double x, double y, int depth) { return {type, x, y, depth, "", {}}; }
 
 // The services controller lives for the run from the first menu entry; a run
-// that starts straight in one of these rooms makes it here.
+// that starts straight in one of these rooms (or in a play room that sends
+// the player here) makes it here, keeping the tab the sender chose.
 void screen_entry(engine::Room& r) {
+    const int tab = shell::G().store_select;
     shell::ensure_services();
+    shell::G().store_select = tab;
     shell::room_store_entry(r);
 }
 

@@ -6,6 +6,7 @@
 // dump must end where the in-process run did, and a second start of the
 // program must find the record, the tokens and the gold in the save.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -15,7 +16,6 @@
 
 #include "play_fixture.h"
 #include "meta/exchange_dialog.h"
-#include "shell/obj_services.h"
 #include "shot/lose_flow.h"
 #include "shot/restore_token.h"
 
@@ -77,6 +77,7 @@ public:
         touch("release", x, y);
         run(20);
     }
+    void dump(const std::filesystem::path& file) { line() << "dump " << file.string() << "\n"; }
     void back() {
         p_.g.input().key(engine::Key::Back, true);
         line() << "key back down\n";
@@ -192,7 +193,7 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
     PlayRoom p("room_play", [](engine::Game&) {
         for (const auto& [k, v] : kStart) shell::gameProgress.set(k, v);
     });
-    shell::ensure_services();
+    testing_support::TempDir dir("coinshelf_classic_bin2");
     Recorder rec(p);
     auto lose = [&] { return p.room().first<obj_lose_classic>(); };
     // Shoots with one pull until the run is lost: 250 stacks a tower that
@@ -239,7 +240,8 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
     ASSERT_FALSE(p.room().exists<obj_no_coins_panel>());
     EXPECT_EQ(shell::gameProgress.num("give_5_coins_tokens"), bought - 1);
 
-    // 3. Out of coins again, with no gold: no token button, the free offer of five shots.
+    // 3. The next lose (the leaning tower falls again), with no gold: no
+    //    token button; the free offer of its cause.
     play_until_lost(203);
     ASSERT_NE(lose(), nullptr);
     ASSERT_TRUE(panel_buttons());
@@ -258,6 +260,7 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
         rec.tap(*p.room().first<obj_restore_token>());
         rec.run(5);
         ASSERT_EQ(p.room().name(), "room_store");
+        rec.dump(dir / "store.json");
         rec.run(60);
         rec.back();
         rec.run(10);
@@ -276,7 +279,6 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
     const double rebuild = shell::gameProgress.num("restore_position_tokens");
     EXPECT_GE(record, fallen_at);
 
-    testing_support::TempDir dir("coinshelf_classic_bin2");
     const std::string script = rec.script();
     const json last = run_program(dir, script, set_flags(), p.g.frame() + 400);
     ASSERT_TRUE(last.is_object()) << script;
@@ -287,6 +289,13 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ((*hand)["points"], points);
     EXPECT_EQ((*counter)["cnt"], cnt);
+    // The store opened on its coins tab.
+    const json store = json::parse(std::ifstream(dir / "store.json"), nullptr, false);
+    ASSERT_TRUE(store.is_object());
+    int open_tab = -1;
+    for (const json& i : store["instances"])
+        if (i["type"] == "obj_choose_store_panel" && i["enable"] == 1) open_tab = i["ind"];
+    EXPECT_EQ(open_tab, 2);
     for (const json& dump : {last, run_program(dir, "", "", 300)}) {
         ASSERT_TRUE(dump.is_object());
         const json& prog = dump["progress"];
