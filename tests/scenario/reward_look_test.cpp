@@ -28,6 +28,7 @@
 #include "shell/progress.h"
 #include "shell/screen.h"
 #include "shell/texts.h"
+#include "support/named_as.h"
 #include "support/temp_dir.h"
 
 using namespace engine;
@@ -50,10 +51,7 @@ REGISTER_OBJECT(look_backdrop);
 
 // The room's Back button, as the chest and the gold counter know it.
 struct look_back : Instance {
-    const TypeInfo& type() const override {
-        static const TypeInfo t{"obj_btn_back", &Instance::static_type(), {}};
-        return t;
-    }
+    NAMED_AS("obj_btn_back")
     void on_create() override { sprite_index = sprites().get("spr_btn_back"); }
     void draw() override { shell::draw_sprite_shd(sprite_index, x, y); }
 };

@@ -17,6 +17,7 @@
 #include "shell/progress.h"
 #include "shell/texts.h"
 #include "support/log_capture.h"
+#include "support/named_as.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,11 +29,6 @@ using nlohmann::json;
 using shell::G;
 using shell::gameProgress;
 
-#define NAMED_AS(Name)                                                               \
-    const engine::TypeInfo& type() const override {                                  \
-        static const engine::TypeInfo t{Name, &engine::Instance::static_type(), {}}; \
-        return t;                                                                    \
-    }
 
 // The classic lose panel's buttons, as the dialog knows them.
 struct buy_button : engine::Instance {

@@ -23,6 +23,7 @@
 #include "shell/progress.h"
 #include "shell/texts.h"
 #include "support/log_capture.h"
+#include "support/named_as.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,12 +36,6 @@ using shell::G;
 using shell::gameProgress;
 
 // Stand-ins for objects of other screens, known to the chest by type name.
-#define NAMED_AS(Name)                                                                     \
-    const engine::TypeInfo& type() const override {                                        \
-        static const engine::TypeInfo t{Name, &engine::Instance::static_type(), {}};       \
-        return t;                                                                          \
-    }
-
 struct back_button : engine::Instance {
     NAMED_AS("obj_btn_back")
     void on_create() override { sprite_index = engine::sprites().get("spr_btn_back"); }

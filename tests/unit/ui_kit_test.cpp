@@ -11,6 +11,7 @@
 #include "shell/obj_btn.h"
 #include "shell/scroll_bar.h"
 #include "shell/screen.h"
+#include "support/named_as.h"
 
 using namespace engine;
 using namespace shell;
@@ -182,10 +183,7 @@ TEST_F(UiKit, BlockerDepthAndTapsOutsideTheOwner) {
     EXPECT_EQ(dlg.closes, 1);
     // While an arcade result panel is shown, taps outside go nowhere.
     struct fake_panel : Instance {
-        const TypeInfo& type() const override {
-            static const TypeInfo t{"obj_win_panel_ark", &Instance::static_type(), {}};
-            return t;
-        }
+        NAMED_AS("obj_win_panel_ark")
     };
     g.room().create<fake_panel>(0, 0, 0);
     tap(50, 50);
@@ -420,10 +418,7 @@ TEST_F(Bubbles, OnlyThePointedControlActsWhileAHandHoldsTheInput) {
 TEST_F(Bubbles, StopHandEndsTheDragHintAndItsTimer) {
     g.room().create<obj_studyhelp>(0, 0, 0);
     struct fake_hand : Instance {
-        const TypeInfo& type() const override {
-            static const TypeInfo t{"obj_n_joystick", &Instance::static_type(), {}};
-            return t;
-        }
+        NAMED_AS("obj_n_joystick")
     };
     g.room().create<fake_hand>(800, 1500, 0);
     frames(29);
