@@ -5,9 +5,6 @@
 // from its own start-up. The world is deterministic, so the program's state
 // dump must end where the in-process run did, and a second start of the
 // program must find the record, the tokens and the gold in the save.
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -15,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "play_fixture.h"
+#include "program_run.h"
 #include "meta/exchange_dialog.h"
 #include "shot/lose_flow.h"
 #include "shot/restore_token.h"
@@ -55,7 +53,9 @@ public:
                                       : std::string(verb) == "move" ? engine::TouchPhase::Move
                                                                     : engine::TouchPhase::Release;
         p_.g.inject_touch({ph, 0, x, y});
-        line() << verb << " " << std::setprecision(17) << x * kDisplay << " " << y * kDisplay << "\n";
+        std::ostringstream words;
+        words << verb << " " << std::setprecision(17) << x * kDisplay << " " << y * kDisplay;
+        line(words.str());
     }
     // The same drag as PlayRoom::shoot.
     void shoot(double pull, double side = 0) {
@@ -77,16 +77,17 @@ public:
         touch("release", x, y);
         run(20);
     }
-    void dump(const std::filesystem::path& file) { line() << "dump " << file.string() << "\n"; }
+    // The program writes a dump here, read back as Run::at[name].
+    void dump(const std::string& name) { line("dump " + name); }
     void back() {
         p_.g.input().key(engine::Key::Back, true);
-        line() << "key back down\n";
+        line("key back down");
         run(1);
         p_.g.input().key(engine::Key::Back, false);
-        line() << "key back up\n";
+        line("key back up");
         run(1);
     }
-    std::string script() const { return script_.str(); }
+    const std::vector<std::string>& script() const { return script_; }
 
 private:
     void sync() {
@@ -95,34 +96,24 @@ private:
         room_ = p_.room().name();
         base_ = p_.g.frame();
     }
-    std::ostream& line() {
-        script_ << room_ << "+" << p_.g.frame() - base_ << " ";
-        return script_;
+    void line(const std::string& command) {
+        script_.push_back(room_ + "+" + std::to_string(p_.g.frame() - base_) + " " + command);
     }
 
     PlayRoom& p_;
-    std::ostringstream script_;
+    std::vector<std::string> script_;
     int entries_ = -1, base_ = 0;
     std::string room_;
 };
 
-// The headless program with the script; its state dump, or a null json.
-json run_program(const testing_support::TempDir& dir, const std::string& script, const std::string& args,
-                 int frames) {
-    std::ofstream(dir / "script.txt") << script << "\n";
-    const std::string cmd = std::string(COINSHELF_BIN) + " --headless --quiet --size " + kSize + " --frames " +
-                            std::to_string(frames) + " --data-dir " + (dir / "data").string() + " --input " +
-                            (dir / "script.txt").string() + " --dump-state " + (dir / "last.json").string() + " " +
-                            args;
-    if (std::system(cmd.c_str()) != 0) return nullptr;
-    return json::parse(std::ifstream(dir / "last.json"), nullptr, false);
+// The program with the recorded script, at the display size the script was written for.
+program_test::Run run_recorded(const testing_support::TempDir& dir, const Recorder& rec, const std::string& room,
+                               const std::vector<std::string>& sets, int frames) {
+    return program_test::run_program(dir.path(), room, sets, rec.script(), frames, kSize);
 }
 
-const json* instance(const json& dump, const std::string& type) {
-    for (const json& i : dump["instances"])
-        if (i["type"] == type) return &i;
-    return nullptr;
-}
+// A second start of the program on the same data folder.
+json restart(const testing_support::TempDir& dir) { return program_test::run_program(dir.path(), "", {}, {}, 300).last; }
 
 // Builds a small tower, then misses until the counter is spent: the lose
 // panel of an empty counter; a retry gives a fresh tower. The program ends
@@ -157,18 +148,16 @@ TEST(ClassicBinary, OutOfCoinsThenRetryAndTheRecordIsKept) {
     const int in_process_frames = p.g.frame();
 
     testing_support::TempDir dir("coinshelf_classic_bin");
-    const std::string script = rec.script();
-    const json last = run_program(dir, script, "--room room_play --set entered_menu=1 --set Room_6=3",
-                                  in_process_frames + 400);
-    ASSERT_TRUE(last.is_object()) << script;
+    const json last = run_recorded(dir, rec, "room_play", {"entered_menu=1", "Room_6=3"}, in_process_frames + 400).last;
+    ASSERT_TRUE(last.is_object());
     EXPECT_EQ(last["room"], "room_play");
     EXPECT_EQ(last["progress"]["coinsRecord"], record);
-    const json* hand = instance(last, "obj_n_joystick");
+    const json* hand = program_test::instance(last, "obj_n_joystick");
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ((*hand)["points"], 0) << "a fresh tower after the retry";
-    EXPECT_EQ(instance(last, "obj_no_coins_panel"), nullptr);
+    EXPECT_EQ(program_test::instance(last, "obj_no_coins_panel"), nullptr);
 
-    const json again = run_program(dir, "", "", 300);
+    const json again = restart(dir);
     ASSERT_TRUE(again.is_object());
     EXPECT_EQ(again["progress"]["coinsRecord"], record);
 }
@@ -180,9 +169,9 @@ const std::vector<std::pair<std::string, double>> kStart = {
     {"gold", 1},         {"restore_position_tokens", 1}, {"give_5_coins_tokens", 0},
 };
 
-std::string set_flags() {
-    std::string out = "--room room_play";
-    for (const auto& [k, v] : kStart) out += " --set " + k + "=" + std::to_string(int(v));
+std::vector<std::string> start_sets() {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : kStart) out.push_back(k + "=" + std::to_string(int(v)));
     return out;
 }
 
@@ -260,7 +249,7 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
         rec.tap(*p.room().first<obj_restore_token>());
         rec.run(5);
         ASSERT_EQ(p.room().name(), "room_store");
-        rec.dump(dir / "store.json");
+        rec.dump("store");
         rec.run(60);
         rec.back();
         rec.run(10);
@@ -279,24 +268,24 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
     const double rebuild = shell::gameProgress.num("restore_position_tokens");
     EXPECT_GE(record, fallen_at);
 
-    const std::string script = rec.script();
-    const json last = run_program(dir, script, set_flags(), p.g.frame() + 400);
-    ASSERT_TRUE(last.is_object()) << script;
+    const program_test::Run run = run_recorded(dir, rec, "room_play", start_sets(), p.g.frame() + 400);
+    const json& last = run.last;
+    ASSERT_TRUE(last.is_object());
     EXPECT_EQ(last["room"], "room_play");
-    const json* hand = instance(last, "obj_n_joystick");
-    const json* counter = instance(last, "obj_counter");
+    const json* hand = program_test::instance(last, "obj_n_joystick");
+    const json* counter = program_test::instance(last, "obj_counter");
     ASSERT_NE(hand, nullptr);
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ((*hand)["points"], points);
     EXPECT_EQ((*counter)["cnt"], cnt);
     // The store opened on its coins tab.
-    const json store = json::parse(std::ifstream(dir / "store.json"), nullptr, false);
+    const json& store = run.at.at("store");
     ASSERT_TRUE(store.is_object());
     int open_tab = -1;
     for (const json& i : store["instances"])
         if (i["type"] == "obj_choose_store_panel" && i["enable"] == 1) open_tab = i["ind"];
     EXPECT_EQ(open_tab, 2);
-    for (const json& dump : {last, run_program(dir, "", "", 300)}) {
+    for (const json& dump : {last, restart(dir)}) {
         ASSERT_TRUE(dump.is_object());
         const json& prog = dump["progress"];
         EXPECT_EQ(prog["coinsRecord"], record);

@@ -4,15 +4,14 @@
 // instances and the progress.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <map>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/services/json_lines.h"
+#include "program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,52 +27,19 @@ const std::vector<std::string> kReturning = {"firstEnterMenu=1", "v_28=1", "ente
 
 class Menu : public ::testing::Test {
 protected:
-    struct Run {
-        json last;                       // the dump at the end
-        std::map<std::string, json> at;  // the dumps the script asked for, by name
-        int exit_code = 0;
-    };
+    using Run = program_test::Run;
 
     // Runs the game in `room` (the main menu when empty) with progress keys set and a script of
     // "FRAME command" lines; "dump NAME" lines write a dump read back as at[NAME].
     Run play(const std::string& room, const std::vector<std::string>& sets, const std::vector<std::string>& script,
              int frames = 600, const std::string& extra = "") {
-        std::ofstream s(dir_ / "script.txt");
-        for (const std::string& line : script) {
-            const auto dump = line.find(" dump ");
-            if (dump != std::string::npos)
-                s << line.substr(0, dump) << " dump " << (dir_ / (line.substr(dump + 6) + ".json")).string() << "\n";
-            else
-                s << line << "\n";
-        }
-        s.close();
-        // The catalogue host points at a closed port on this machine: no traffic leaves it.
-        std::string cmd = std::string(COINSHELF_BIN) + " --headless --quiet --size 360x640 --frames " +
-                          std::to_string(frames) + " --data-dir " + data().string() +
-                          " --setting catalogue_host=127.0.0.1:9 --input " + (dir_ / "script.txt").string() +
-                          " --dump-state " + (dir_ / "last.json").string() + " " + extra;
-        cmd += " --room " + (room.empty() ? std::string("room_main_menu") : room);
-        for (const std::string& kv : sets) cmd += " --set " + kv;
-        Run r;
-        r.exit_code = std::system(cmd.c_str());
-        EXPECT_EQ(r.exit_code, 0) << cmd;
-        r.last = json::parse(std::ifstream(dir_ / "last.json"), nullptr, false);
-        for (const std::string& line : script) {
-            const auto dump = line.find(" dump ");
-            if (dump == std::string::npos) continue;
-            const std::string name = line.substr(dump + 6);
-            r.at[name] = json::parse(std::ifstream(dir_ / (name + ".json")), nullptr, false);
-        }
-        return r;
+        return program_test::run_program(dir_.path(), room.empty() ? "room_main_menu" : room, sets, script,
+                                         frames, "360x640", extra);
     }
 
     std::filesystem::path data() const { return dir_ / "data"; }
 
-    static const json* instance(const json& dump, const std::string& type) {
-        for (const json& i : dump["instances"])
-            if (i["type"] == type) return &i;
-        return nullptr;
-    }
+    static const json* instance(const json& dump, const std::string& type) { return program_test::instance(dump, type); }
     static int count(const json& dump, const std::string& type) {
         int n = 0;
         for (const json& i : dump["instances"]) n += i["type"] == type;

@@ -2,12 +2,12 @@
 // scripted drag, and the state dump at the end.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -18,20 +18,15 @@ TEST(ShotBinary, OneDragOntoTheShelfShowsInTheDump) {
     testing_support::TempDir dir("coinshelf_shot_bin");
     // 360 × 640 display pixels for the 1152 × 2048 room: 3.2 room units a pixel.
     const double k = 1 / 3.2, x0 = 500, y0 = 300, pull = 265, side = -100;
-    {
-        std::ofstream s(dir / "script.txt");
-        // The start-up enters the room after its logo; the drag comes well after.
-        const int f = 400;
-        s << f << " press " << x0 * k << " " << y0 * k << "\n";
-        for (int i = 1; i <= 10; ++i)
-            s << f + i << " move " << (x0 + side * i / 10) * k << " " << (y0 + pull * i / 10) * k << "\n";
-        s << f + 11 << " release " << (x0 + side) * k << " " << (y0 + pull) * k << "\n";
-    }
-    const std::string cmd = std::string(COINSHELF_BIN) + " --headless --quiet --size 360x640 --frames 900" +
-                            " --room room_play --data-dir " + (dir / "data").string() + " --input " +
-                            (dir / "script.txt").string() + " --dump-state " + (dir / "last.json").string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    const json dump = json::parse(std::ifstream(dir / "last.json"), nullptr, false);
+    auto at = [&](int frame, const char* verb, double x, double y) {
+        return std::to_string(frame) + " " + verb + " " + std::to_string(x * k) + " " + std::to_string(y * k);
+    };
+    // The start-up enters the room after its logo; the drag comes well after.
+    const int f = 400;
+    std::vector<std::string> script = {at(f, "press", x0, y0)};
+    for (int i = 1; i <= 10; ++i) script.push_back(at(f + i, "move", x0 + side * i / 10, y0 + pull * i / 10));
+    script.push_back(at(f + 11, "release", x0 + side, y0 + pull));
+    const json dump = program_test::run_program(dir.path(), "room_play", {}, script, 900).last;
     ASSERT_TRUE(dump.is_object());
     EXPECT_EQ(dump["room"], "room_play");
 

@@ -3,14 +3,13 @@
 // dumps show the rooms, the instances and the progress.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <map>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -34,40 +33,14 @@ std::vector<std::string> tap_room(int frame, double x, double y) {
 
 class StoreScreens : public ::testing::Test {
 protected:
-    struct Run {
-        json last;
-        std::map<std::string, json> at;
-    };
+    using Run = program_test::Run;
 
     // Runs the game (in `room`, the main menu when empty) with progress keys set and a script of
     // "FRAME command" lines; "FRAME dump NAME" writes a dump read back as at[NAME].
-    Run play(const std::string& room, std::vector<std::string> sets, const std::vector<std::string>& script,
+    Run play(const std::string& room, const std::vector<std::string>& sets, const std::vector<std::string>& script,
              int frames, const std::string& extra = "") {
-        std::ofstream s(dir_ / "script.txt");
-        for (const std::string& line : script) {
-            const auto dump = line.find(" dump ");
-            if (dump != std::string::npos)
-                s << line.substr(0, dump) << " dump " << (dir_ / (line.substr(dump + 6) + ".json")).string() << "\n";
-            else
-                s << line << "\n";
-        }
-        s.close();
-        std::string cmd = std::string(COINSHELF_BIN) + " --headless --quiet --size 360x640 --frames " +
-                          std::to_string(frames) + " --data-dir " + (dir_ / "data").string() +
-                          " --setting catalogue_host=127.0.0.1:9 --input " + (dir_ / "script.txt").string() +
-                          " --dump-state " + (dir_ / "last.json").string() + " " + extra;
-        cmd += " --room " + (room.empty() ? std::string("room_main_menu") : room);
-        for (const std::string& kv : sets) cmd += " --set " + kv;
-        Run r;
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        r.last = json::parse(std::ifstream(dir_ / "last.json"), nullptr, false);
-        for (const std::string& line : script) {
-            const auto dump = line.find(" dump ");
-            if (dump == std::string::npos) continue;
-            const std::string name = line.substr(dump + 6);
-            r.at[name] = json::parse(std::ifstream(dir_ / (name + ".json")), nullptr, false);
-        }
-        return r;
+        return program_test::run_program(dir_.path(), room.empty() ? "room_main_menu" : room, sets, script,
+                                         frames, "360x640", extra);
     }
     static std::vector<json> all(const json& dump, const std::string& type) {
         std::vector<json> out;

@@ -1,12 +1,12 @@
 // The first-run tutorial: a tower of eight coins, one scripted shot put on
 // top whatever the player aims, the well-played ribbon and the main menu.
-#include <cstdlib>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "play_fixture.h"
+#include "program_run.h"
 
 namespace {
 
@@ -41,34 +41,24 @@ TEST(Tutorial, ATapWithoutADragPutsTheNinthCoinOnTheTowerAndLeadsToTheMenu) {
     EXPECT_EQ(shell::gameProgress.num("entered_menu"), 1);
 }
 
-std::string run_game(const testing_support::TempDir& dir, const std::string& args) {
-    const std::string cmd = std::string(COINSHELF_BIN) + " --headless --quiet --size 360x640 --data-dir " +
-                            (dir / "data").string() + " --dump-state " + (dir / "last.json").string() + " " + args;
-    if (std::system(cmd.c_str()) != 0) return "";
-    std::ifstream in(dir / "last.json");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A new player from an empty data folder: the tutorial first, the menu after
 // it, and from then on the game starts at the menu.
 TEST(Tutorial, ANewPlayerGoesThroughItOnceFromAFreshDataFolder) {
     testing_support::TempDir dir("coinshelf_tutorial");
-    {
-        std::ofstream s(dir / "script.txt");
-        s << "300 dump " << (dir / "early.json").string() << "\n";
-        // Taps until one is taken (the tower must settle first).
-        for (int f = 420; f <= 900; f += 120) s << f << " press 200 300\n" << f + 3 << " release 200 300\n";
+    std::vector<std::string> script = {"300 dump early"};
+    // Taps until one is taken (the tower must settle first).
+    for (int f = 420; f <= 900; f += 120) {
+        script.push_back(std::to_string(f) + " press 200 300");
+        script.push_back(std::to_string(f + 3) + " release 200 300");
     }
-    const json last = json::parse(run_game(dir, "--frames 1300 --input " + (dir / "script.txt").string()),
-                                  nullptr, false);
-    ASSERT_TRUE(last.is_object());
-    const json early = json::parse(std::ifstream(dir / "early.json"), nullptr, false);
-    ASSERT_TRUE(early.is_object());
-    EXPECT_EQ(early["room"], "room_study");
-    EXPECT_EQ(last["room"], "room_main_menu");
-    EXPECT_EQ(last["progress"]["entered_menu"], 1);
+    const program_test::Run run = program_test::run_program(dir.path(), "", {}, script, 1300);
+    ASSERT_TRUE(run.last.is_object());
+    ASSERT_TRUE(run.at.at("early").is_object());
+    EXPECT_EQ(run.at.at("early")["room"], "room_study");
+    EXPECT_EQ(run.last["room"], "room_main_menu");
+    EXPECT_EQ(run.last["progress"]["entered_menu"], 1);
 
-    const json again = json::parse(run_game(dir, "--frames 400"), nullptr, false);
+    const json again = program_test::run_program(dir.path(), "", {}, {}, 400).last;
     ASSERT_TRUE(again.is_object());
     EXPECT_EQ(again["room"], "room_main_menu");
 }
