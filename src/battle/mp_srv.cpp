@@ -483,7 +483,8 @@ void obj_MP_srv::draw_battle_room() {
     engine::Room& r = room();
     const shot::obj_counter* counter = r.first<shot::obj_counter>();
     if (!counter) return;
-    const double lx = counter->x, rx = r.width() - counter->x, cy = counter->y;
+    // The opponent's side mirrors the counter's, as the counter draws its second count.
+    const double lx = counter->x, rx = r.view.right() - counter->x, cy = counter->y;
     const engine::SpriteId banner = engine::sprites().find("spr_nick_banner");
     if (banner != engine::no_sprite) {
         engine::gfx::sprite(banner, 1, lx - banner_shift, cy + 150);
