@@ -370,10 +370,16 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
         return 1;
     }
     init_audio(o.headless);
+    // The pictures kept for drawing: picture_cache_mb at 1080x1920, more or
+    // less in step with the display's area (0: no limit).
+    const double cache_mb = engine::setting_number("picture_cache_mb", 96);
+    renderer->set_picture_budget(
+        cache_mb <= 0 ? 0 : std::size_t(cache_mb * 1024 * 1024 * (double(w) * h) / (1080.0 * 1920.0)));
 
     int exit_code = 0;
     {
         engine::Game g(renderer.get());
+        g.draw_every_frame = engine::setting_number("draw_every_frame", 0) != 0;
         g.set_services(make_local_services(o.services, g.async()));
         g.seed(o.seed);
         g.launch().room_override = o.room;
@@ -477,7 +483,19 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
                 runner->after_frame(frame);
                 if (runner->quit()) break;
             }
-            if (!o.headless) {
+            if (o.headless) {
+                // As fast as it goes, except while an answer from the network
+                // is awaited: then game time keeps to real time, so the answer
+                // comes after as many frames as it would on a device.
+                if (g.services().http && g.services().http->waiting()) {
+                    next_tick += std::chrono::microseconds(16667);
+                    auto now = clock::now();
+                    if (next_tick > now) std::this_thread::sleep_until(next_tick);
+                    else next_tick = now;
+                } else {
+                    next_tick = clock::now();
+                }
+            } else {
                 // Pace to 60 frames a second; never try to catch up more than a few frames.
                 next_tick += std::chrono::microseconds(16667);
                 auto now = clock::now();
