@@ -63,7 +63,11 @@ Checking
                                drag X1 Y1 X2 Y2 N | tap TYPE | back | key NAME down|up
                                network off|on | screenshot FILE.png | dump FILE.json | quit
                              (display pixels; finger 0 when omitted); FRAME may be
-                             ROOM+N: N frames after the room was last entered
+                             ROOM+N: N frames after the room was last entered.
+                             ROOM+N lines run in file order; within one entry of
+                             a room their frames must not go back (a drag counts
+                             to its release; an earlier N is refused, exit 2);
+                             ROOM++N counts from the room's next entry
   --screenshot FRAME:FILE    save the frame as PNG (repeatable)
   --dump-state FILE          write the state as JSON at the last frame or when the game ends
   --help                     this text
@@ -235,7 +239,9 @@ public:
             while (next_in_room_ < script_.in_room.size()) {
                 const InputScript::InRoom& l = script_.in_room[next_in_room_];
                 if (l.room != visit_name_ || l.offset != frame - visit_start_) break;
+                if (l.next_entry && visit_entry_ == last_entry_) break;
                 run(l.command, frame);
+                last_entry_ = visit_entry_;
                 ++next_in_room_;
             }
         }
@@ -287,6 +293,7 @@ private:
     InputScript script_;
     std::multimap<int, ScriptCommand> late_, after_;
     int visit_entry_ = -1;
+    int last_entry_ = -1;          // the entry in which the last ROOM+N line ran
     std::size_t next_in_room_ = 0;
     std::string visit_name_;
     int visit_start_ = 0;
