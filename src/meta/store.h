@@ -60,6 +60,7 @@ public:
 
     void on_create() override;
     void room_start() override;
+    void room_end() override;
     void step() override;
     void draw() override;
     void dump_fields(nlohmann::json& j) const override;
