@@ -189,6 +189,11 @@ void obj_store_control::build_list() {
             }
             const int number = store_row_number(row_name);
             const std::string kind = store_row_kind(row_name);
+            if (!store_goods_of(kind, number)) {
+                // Nothing in the game can hand it over: it is not offered at all.
+                engine::log_line("store: row " + row_name + " sells nothing the game can grant; left out");
+                continue;
+            }
             if (spr_ind == 0 && number == 1) {
                 carriage_y -= 50;
                 auto& line = r.create<obj_collection_line>(carriage_x, carriage_y, depth + 21);

@@ -95,8 +95,6 @@ TEST_F(Store, ARowChargesWhatItShowsGrantsItsItemOrRefuses) {
          "polka_token", 3, false},
         {"too little gold for tokens", 1, {{"name", "Token1"}, {"price", 2}, {"discount", 0}}, 1, {0}, 2, false,
          "restore_position_tokens", 0, true},
-        {"a row that grants nothing is not sold", 2, {{"name", "x5"}, {"price", 3}, {"discount", 0}}, 10, {0}, 3,
-         false, "gold", 10, false},
     };
     for (const BuyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +129,26 @@ TEST_F(Store, ARowChargesWhatItShowsGrantsItsItemOrRefuses) {
             EXPECT_EQ(row(name)->purchased, 1);
         }
     }
+}
+
+TEST_F(Store, ARowThatGrantsNothingIsNotOffered) {
+    gameProgress.set("gold", 10);
+    open_store(2, json::array({{{"name", "x5"}, {"price", 3}, {"discount", 0}},
+                               {{"name", "Gem2"}, {"price", 1}, {"discount", 0}},
+                               {{"name", "Token7"}, {"price", 1}, {"discount", 0}}}));
+    EXPECT_TRUE(room().all<obj_store_row>().empty()) << "no price plate for what cannot be bought";
+    EXPECT_EQ(room().all<obj_get_for_ads>().size(), 1u) << "the tab still ends with its free row";
+    EXPECT_TRUE(room().all<meta::obj_ads_label>().empty());
     EXPECT_TRUE(log_.has("row x5 sells nothing"));
+
+    // Between rows that sell, it leaves no gap.
+    open_store(1, json::array({{{"name", "Token1"}, {"price", 2}, {"discount", 0}},
+                               {{"name", "Token9"}, {"price", 2}, {"discount", 0}},
+                               {{"name", "Token2"}, {"price", 2}, {"discount", 0}}}));
+    ASSERT_NE(row("Token1"), nullptr);
+    ASSERT_NE(row("Token2"), nullptr);
+    EXPECT_EQ(row("Token9"), nullptr);
+    EXPECT_EQ(row("Token2")->y - row("Token1")->y, 280);
 }
 
 TEST_F(Store, TokensCanBeBoughtAgainButNotWhileTheirChestIsOpen) {
