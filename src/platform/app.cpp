@@ -384,6 +384,13 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
             SDL_Quit();
             return 2;
         }
+        if (setup.check_set)
+            for (const auto& [k, v] : o.sets)
+                if (std::string why = setup.check_set(k, v); !why.empty()) {
+                    std::cerr << "coinshelf: " << why << "\n";
+                    SDL_Quit();
+                    return 2;
+                }
         if (!g.has_room(setup.first_room)) {
             std::cerr << "coinshelf: the first room '" << setup.first_room << "' is not declared\n";
             SDL_Quit();

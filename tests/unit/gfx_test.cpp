@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kTestSprites = fs::path(__FILE__).parent_path().parent_path() / "data" / "sprites";
+const fs::path kTestSprites = fs::path(COINSHELF_TEST_DATA) / "sprites";
 
 // The screen is half the design width, so textures hold 0.5 pixels per room
 // unit and drawing maps room units to pixels at 0.5 as well.
