@@ -310,6 +310,12 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
         return 0;
     }
     engine::log_quiet() = o.quiet;
+    if (setup.check_set)
+        for (const auto& [k, v] : o.sets)
+            if (std::string why = setup.check_set(k, v); !why.empty()) {
+                std::cerr << "coinshelf: " << why << "\n";
+                return 2;
+            }
 
     std::optional<InputScript> script;
     if (!o.input_file.empty()) {
@@ -384,13 +390,6 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
             SDL_Quit();
             return 2;
         }
-        if (setup.check_set)
-            for (const auto& [k, v] : o.sets)
-                if (std::string why = setup.check_set(k, v); !why.empty()) {
-                    std::cerr << "coinshelf: " << why << "\n";
-                    SDL_Quit();
-                    return 2;
-                }
         if (!g.has_room(setup.first_room)) {
             std::cerr << "coinshelf: the first room '" << setup.first_room << "' is not declared\n";
             SDL_Quit();
