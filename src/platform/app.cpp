@@ -317,6 +317,12 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
         return 0;
     }
     engine::log_quiet() = o.quiet;
+    if (setup.check_set)
+        for (const auto& [k, v] : o.sets)
+            if (std::string why = setup.check_set(k, v); !why.empty()) {
+                std::cerr << "coinshelf: " << why << "\n";
+                return 2;
+            }
 
     std::optional<InputScript> script;
     if (!o.input_file.empty()) {
