@@ -32,6 +32,7 @@ Usage: coinshelf [options]
 Running
   --headless                 no window: run as fast as possible, draw into an image
   --frames N                 stop after N frames (headless default 600)
+  --fps N                    headless: N frames a wall-clock second (default: as fast as it can)
   --size WxH                 display pixels (headless default 1080x1920, window 540x960)
   --data-dir DIR             where saves go (default: the user's data folder)
   --seed N                   random seed (default 1)
@@ -76,6 +77,7 @@ Checking
 struct Options {
     bool headless = false;
     std::optional<int> frames;
+    int fps = 0;                   // headless pacing; 0 as fast as it can
     std::optional<std::pair<int, int>> size;
     std::string data_dir;
     unsigned seed = 1;
@@ -123,6 +125,10 @@ Options parse(int argc, char** argv, bool& help) {
         if (a == "--help" || a == "-h") help = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--frames") o.frames = to_int(a, next());
+        else if (a == "--fps") {
+            o.fps = to_int(a, next());
+            if (o.fps < 1 || o.fps > 1000) throw UsageError{"--fps is 1 to 1000"};
+        }
         else if (a == "--size") {
             std::string v = next();
             auto x = v.find('x');
@@ -496,7 +502,7 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
                 runner->after_frame(frame);
                 if (runner->quit()) break;
             }
-            if (o.headless) {
+            if (o.headless && o.fps <= 0) {
                 // As fast as it goes, except while an answer from the network
                 // is awaited: then game time keeps to real time, so the answer
                 // comes after as many frames as it would on a device.
@@ -509,8 +515,8 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
                     next_tick = clock::now();
                 }
             } else {
-                // Pace to 60 frames a second; never try to catch up more than a few frames.
-                next_tick += std::chrono::microseconds(16667);
+                // Pace to 60 frames a second (headless: --fps); never try to catch up more than a few frames.
+                next_tick += std::chrono::microseconds(o.headless ? 1000000 / o.fps : 16667);
                 auto now = clock::now();
                 if (next_tick > now) std::this_thread::sleep_until(next_tick);
                 else if (now - next_tick > std::chrono::milliseconds(100)) next_tick = now;
