@@ -58,6 +58,7 @@ Games services
 Checking
   --room NAME                once the progress is loaded, enter NAME instead of the first room
   --set KEY=VALUE            set a progress key once it is loaded (repeatable; numbers as numbers)
+  --level N                  once the progress is loaded, play arcade level N (1-54) as its map button would
   --input FILE               input script, one command a line: FRAME command args
                                press X Y [FINGER] | move X Y [FINGER] | release X Y [FINGER]
                                drag X1 Y1 X2 Y2 N | tap TYPE | back | key NAME down|up
@@ -80,6 +81,7 @@ struct Options {
     ServicesConfig services;
     std::optional<std::string> region;
     std::string room;
+    int level = 0;
     std::vector<std::pair<std::string, std::string>> sets;
     std::vector<std::pair<std::string, std::string>> settings;
     std::string input_file;
@@ -158,6 +160,11 @@ Options parse(int argc, char** argv, bool& help) {
             if (v == "none") o.services.cloud_status.reset();
             else o.services.cloud_status = to_int(a, v);
         } else if (a == "--room") o.room = next();
+        else if (a == "--level") {
+            o.level = to_int(a, next());
+            if (o.level < 1 || o.level > 54) throw UsageError{"--level needs 1 to 54"};
+            o.room = "room_arkade_stage";
+        }
         else if (a == "--set") o.sets.push_back(split_kv(a, next()));
         else if (a == "--input") o.input_file = next();
         else if (a == "--screenshot") {
@@ -378,6 +385,7 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
         g.seed(o.seed);
         g.launch().room_override = o.room;
         g.launch().sets = o.sets;
+        g.launch().level = o.level;
         if (setup.boot) setup.boot(g);
         if (!o.room.empty() && !g.has_room(o.room)) {
             std::cerr << "coinshelf: --room: no room named '" << o.room << "'\n";
