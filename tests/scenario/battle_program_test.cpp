@@ -131,7 +131,9 @@ TEST(BattleProgram, WithoutAServerTheComputerPlays) {
     };
     const std::vector<Row> rows = {
         {"a closed port: one retry, then the computer", {"room_multiplayer_1+2 dump battle", "room_multiplayer_1+3 quit"},
-         "--setting battle_server_host=127.0.0.1 --setting battle_server_port=" + std::to_string(closed_port), 1},
+         // Paced: an unpaced headless game can outrun the answer of a connect.
+         "--fps 240 --setting battle_server_host=127.0.0.1 --setting battle_server_port=" + std::to_string(closed_port),
+         1},
         {"the network off before connecting", {"room_connect+0 network off", "room_multiplayer_1+2 dump battle", "room_multiplayer_1+3 quit"}, "", 0},
         {"a phone without games services", {"room_multiplayer_1+2 dump battle", "room_multiplayer_1+3 quit"}, "--games-services off", 0},
     };

@@ -483,4 +483,27 @@ TEST(SettingsLinks, OtherGamesOpensItsPageOnAndroidOnly) {
     set_setting("other_games_url", "");
 }
 
+TEST(SettingsLinks, TheLinkButtonIsAlwaysThereAndOpensItsAddressWhenItHasOne) {
+    for (const char* url : {"https://example.org/news", ""}) {
+        SCOPED_TRACE(url);
+        Game g{nullptr};
+        Services s;
+        auto rec = std::make_unique<LinkRecorder>();
+        LinkRecorder* seen = rec.get();
+        s.device_services = std::move(rec);
+        g.set_services(std::move(s));
+        RoomDef d;
+        d.name = "room_settings";
+        g.add_room(d);
+        g.start("room_settings");
+        set_setting("settings_link_url", url);
+        auto& link = g.room().create<obj_btn_open_link>(576, 1500, 0);
+        EXPECT_TRUE(link.visible);
+        link.user_event(15);
+        EXPECT_EQ(seen->opened, std::string(url).empty() ? std::vector<nlohmann::json>{}
+                                                         : std::vector<nlohmann::json>{url});
+    }
+    set_setting("settings_link_url", "");
+}
+
 }  // namespace
