@@ -165,12 +165,14 @@ void obj_MP_srv::connect_step() {
         reader_.clear();
         port_ = int(engine::setting_number("battle_server_port", 60801));
         client_socket = tcp()->connect(engine::setting_text("battle_server_host"), port_, kConnectTimeoutSeconds);
+        connecting_ = true;
         return;
     }
     scr_start_bot();
 }
 
 void obj_MP_srv::on_connect_result(bool ok) {
+    connecting_ = false;
     if (ok) {
         server = 1;
         socket_open_ = true;
@@ -210,9 +212,10 @@ void obj_MP_srv::scr_mp_string_send(const std::string& text) {
 }
 
 void obj_MP_srv::close_socket() {
-    // The platform sends what is queued before it lets the socket go.
-    if (socket_open_ && tcp()) tcp()->close(client_socket);
-    socket_open_ = false;
+    // The platform sends what is queued before it lets the socket go; a
+    // connect still under way is called off.
+    if ((socket_open_ || connecting_) && tcp()) tcp()->close(client_socket);
+    socket_open_ = connecting_ = false;
 }
 
 void obj_MP_srv::scr_MP_stop() {
@@ -246,7 +249,7 @@ void obj_MP_srv::on_async(const engine::AsyncEvent& ev) {
     nlohmann::json shown = {{"type", type}, {"socket", client_socket}, {"port", port_}};
     if (d.contains("succeeded")) shown["succeeded"] = d["succeeded"];
     sdm("network map-" + shown.dump());
-    if (type == "connect") on_connect_result(d.value("succeeded", false));
+    if (type == "connect" && connecting_) on_connect_result(d.value("succeeded", false));
     else if (type == "data" && socket_open_) {
         const auto it = d.find("buffer");
         if (it != d.end() && it->is_string()) on_data(it->get<std::string>());
