@@ -271,7 +271,10 @@ TEST_F(Menu, BackFromEachScreenReturnsWhereItShould) {
         const Run key = play(from, kReturning, {at_frame(kIn, "back")}, kIn + 20);
         EXPECT_EQ(key.last["room"], to) << from << " by the back key";
         std::filesystem::remove_all(data());
-        const Run tap = play(from, kReturning, {at_frame(kIn, "tap obj_btn_back")}, kIn + 30);
+        // A level (the first) holds the taps behind its intro banner for its first seconds.
+        const bool level = std::string(from) == "room_arkade_stage";
+        const int at = level ? kIn + 240 : kIn;
+        const Run tap = play(from, kReturning, {at_frame(at, "tap obj_btn_back")}, at + 30, level ? "--level 1" : "");
         EXPECT_EQ(tap.last["room"], to) << from << " by the Back button";
     }
 }

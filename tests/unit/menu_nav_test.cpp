@@ -45,6 +45,7 @@ public:
         if (n == 15) ++clicks;
     }
     void scr_mp_string_send(const std::string& line) override { lines.push_back(line); }
+    void scr_MP_stop() override { lines.push_back("(stopped)"); }
 };
 
 const char* const kRooms[] = {"room_main_menu", "room_settings",   "room_store",        "room_collection",
@@ -115,7 +116,7 @@ TEST_F(BackNav, BackActionPicksTheRoomByRoomDialogAndKeepFlags) {
         {"a running battle stays", "room_multiplayer_1", [](BackNav&) {}, ""},
         {"a battle behind a dialog stays", "room_multiplayer_1",
          [](BackNav&) { modal_block(colors::black, 0.6); }, ""},
-        {"connecting: the server hears GG", "room_connect", [](BackNav& t) { t.stub("obj_MP_srv"); }, ""},
+        {"connecting: GG, then the menu", "room_connect", [](BackNav& t) { t.stub("obj_MP_srv"); }, "room_main_menu"},
         {"the reward-well intro only closes", "room_well", [](BackNav& t) { t.stub("obj_well_enter_panel"); }, ""},
         {"the ordinary well warns first", "room_well", [](BackNav& t) { t.stub("obj_well_controller"); }, ""},
         {"the well's lose panel leaves", "room_well",
@@ -158,7 +159,7 @@ TEST_F(BackNav, TheBackActionsSideEffects) {
     enter("room_connect");
     auto& srv = stub("obj_MP_srv");
     back().user_event(15);
-    EXPECT_EQ(srv.lines, std::vector<std::string>{"GG"});
+    EXPECT_EQ(srv.lines, (std::vector<std::string>{"GG", "(stopped)"}));
 
     SetUp();
     enter("room_play");
