@@ -402,6 +402,7 @@ void Game::apply_launch_overrides() {
     launch_applied_ = true;
     if (set_hook)
         for (auto& [k, v] : launch_.sets) set_hook(k, v);
+    if (launch_.level > 0 && level_hook) level_hook(launch_.level);
     if (!launch_.room_override.empty()) goto_room(launch_.room_override);
 }
 

@@ -32,6 +32,7 @@ namespace engine {
 struct LaunchOptions {
     std::string room_override;                                  // --room
     std::vector<std::pair<std::string, std::string>> sets;      // --set KEY=VALUE
+    int level = 0;                                              // --level N (0: none)
 };
 
 class Game {
@@ -109,6 +110,7 @@ public:
     std::function<void()> on_restart;                       // after game_restart cleared everything
     std::function<void(nlohmann::json&)> dump_hook;         // adds the progress map and friends
     std::function<void(const std::string&, const std::string&)> set_hook;   // --set KEY=VALUE
+    std::function<void(int)> level_hook;                                     // --level N
     LaunchOptions& launch() { return launch_; }
     // Applies --set and --room; the start-up calls it once the progress is loaded.
     void apply_launch_overrides();
