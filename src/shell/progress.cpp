@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "engine/game.h"
+#include "engine/json_in.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "shell/globals.h"
@@ -272,6 +273,28 @@ void set_cloud_upload(std::function<void(const std::string&)> upload) { cloud_up
 
 std::optional<nlohmann::json> read_progress_file() {
     return engine::read_protected_map(engine::data_path(kProgressFile));
+}
+
+int local_copy_grade(const std::optional<nlohmann::json>& local) {
+    if (!local || !local->is_object()) return 0;
+    const json entered = local->value("entered_menu", json());
+    if (!entered.is_number() || entered.get<double>() <= 0) return 1;
+    return stamp_of(*local) > 0 ? 3 : 2;
+}
+
+CloudCopy read_cloud_copy(const std::string& text) {
+    CloudCopy out;
+    if (text.empty() || text[0] != '{') return out;
+    std::string why;
+    json map = engine::parse_outside_json(text, &why);
+    if (map.is_discarded() || !map.is_object()) {
+        engine::log_line("start-up: the cloud copy " + (why.empty() ? std::string("is not a map") : why) +
+                         "; not using it");
+        return out;
+    }
+    out.grade = stamp_of(map) > 0 ? 3 : 2;
+    out.map = std::move(map);
+    return out;
 }
 
 std::string list_to_string(const std::vector<int>& list) {

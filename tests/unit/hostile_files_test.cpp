@@ -236,16 +236,21 @@ TEST_F(HostileFiles, EveryFileEveryFaultIsToldKeptAndFallsBack) {
             for (const std::string& l : lines)
                 if (l.find(path_of(file).filename().string()) != std::string::npos && l.find(cause) != std::string::npos)
                     told = true;
-            if (!cause.empty()) EXPECT_TRUE(told) << "no line names the file and \"" << cause << "\"";
-            if (fault == Fault::Absent)
+            if (!cause.empty()) {
+                EXPECT_TRUE(told) << "no line names the file and \"" << cause << "\"";
+            }
+            if (fault == Fault::Absent) {
                 for (const std::string& l : lines) EXPECT_EQ(l.find("cannot read"), std::string::npos) << l;
+            }
 
             // What is used.
             if (file == File::CloudSlot) {
                 // Absent and empty are an empty slot, a cut text is read as it is
                 // (the start-up then never uses it); only an unreadable slot fails.
                 EXPECT_EQ(out.cloud_status < 0, unreadable_fault(fault));
-                if (fault == Fault::Truncated) EXPECT_EQ(out.cloud_text, rich_text(file).substr(0, rich_text(file).size() / 2));
+                if (fault == Fault::Truncated) {
+                    EXPECT_EQ(out.cloud_text, rich_text(file).substr(0, rich_text(file).size() / 2));
+                }
             } else if (file == File::Catalogue) {
                 EXPECT_TRUE(out.used_fallback) << "the built-in catalogue is used";
             } else {
@@ -254,7 +259,9 @@ TEST_F(HostileFiles, EveryFileEveryFaultIsToldKeptAndFallsBack) {
 
             // What is kept: whatever could not be read is still there, and
             // only a freed path took the new write.
-            if (unreadable_fault(fault)) EXPECT_TRUE(kept(fault, file));
+            if (unreadable_fault(fault)) {
+                EXPECT_TRUE(kept(fault, file));
+            }
             if (fault == Fault::Absent || fault == Fault::Empty || fault == Fault::Truncated) {
                 EXPECT_TRUE(fs::is_regular_file(path_of(file))) << "the new content was written";
             }
