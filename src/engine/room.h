@@ -123,6 +123,14 @@ public:
         }
         return best;
     }
+    // Calls fn for every live, active instance of T in creation order without
+    // building a list (for per-frame scans). fn must not create instances.
+    template <class T, class F>
+    void each_of(F&& fn) const {
+        for (auto& p : instances_)
+            if (p->alive_ && p->active_)
+                if (T* t = dynamic_cast<T*>(p.get())) fn(*t);
+    }
     std::vector<Instance*> all_named(const std::string& type) const;
     Instance* first_named(const std::string& type) const;
     std::vector<Instance*> instances() const;   // every live, active instance in creation order

@@ -86,6 +86,11 @@ void set_progress_key(const std::string& key, const std::string& value) {
 void install_progress_hooks(engine::Game& g) {
     g.defer_launch_overrides = true;
     g.set_hook = set_progress_key;
+    // --level N: the level and its stage, as the stage map's button sets them.
+    g.level_hook = [](int n) {
+        G().select_edit_room = n;
+        G().currentStage = (n - 1) / 9;
+    };
     g.dump_hook = [](nlohmann::json& j) { j["progress"] = gameProgress.json(); };
 }
 

@@ -108,6 +108,10 @@ void obj_GP::on_create() {
         if (obj_GP* gp = GP()) gp->cloud_upload(text);
     });
 
+    // The battle client lives for the run, from before the first menu.
+    if (!room().first_named("obj_MP_srv") && !room().create_named("obj_MP_srv", 0, 0, 0))
+        engine::log_line("start-up: the battle client is not in this build");
+
     // The second battle server knows a device once its player has signed in.
     if (engine::file_exists(kUniqueIdFile) && !room().first_named("obj_MP_server")) {
         const engine::TypeInfo* t = engine::TypeRegistry::get().find("obj_MP_server");
