@@ -85,7 +85,7 @@ std::vector<int> salvage_numbers(const std::string& text) {
 // The owned-skin list stored under key as JSON text.
 std::vector<int> decode_skin_list(const std::string& key) {
     const std::string text = gameProgress.text(key, "");
-    auto parsed = json::parse(text, nullptr, false);
+    auto parsed = engine::parse_outside_json(text);
     std::vector<int> list;
     bool clean = parsed.is_array();
     if (clean) {
@@ -100,8 +100,9 @@ std::vector<int> decode_skin_list(const std::string& key) {
     if (!clean) {
         // The default skin is owned from the start, whatever the damaged text says.
         if (std::find(list.begin(), list.end(), 0) == list.end()) list.insert(list.begin(), 0);
-        engine::log_line("progress: \"" + key + "\" is not a list of skin numbers (" + gameProgress.get(key).dump() +
-                         "); using " + list_to_string(list));
+        engine::log_line("progress: \"" + key + "\" is not a list of skin numbers (" +
+                         engine::json_excerpt(gameProgress.get(key)) + "); using " +
+                         engine::text_excerpt(list_to_string(list)));
     }
     return list;
 }
@@ -117,11 +118,11 @@ void rebuild_mirrors() {
     if (value.is_number()) {
         g.bonus_arcade_coins = value;   // 0 until the arcade builds the table
     } else {
-        json parsed = value.is_string() ? json::parse(value.get<std::string>(), nullptr, false) : json();
+        json parsed = value.is_string() ? engine::parse_outside_json(value.get<std::string>()) : json();
         if (parsed.is_array()) {
             g.bonus_arcade_coins = std::move(parsed);
         } else {
-            engine::log_line("progress: \"bonus_arcade_coins\" is not a table (" + value.dump() +
+            engine::log_line("progress: \"bonus_arcade_coins\" is not a table (" + engine::json_excerpt(value) +
                              "); starting from an empty one");
             g.bonus_arcade_coins = json::array();
         }
