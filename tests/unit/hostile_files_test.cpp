@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -284,6 +285,13 @@ TEST_F(HostileFiles, AFileKeptInPlaceIsNeverWrittenOver) {
     fs::rename(p, dir_ / "elsewhere");
     EXPECT_EQ(engine::read_file_checked(p).status, engine::ReadStatus::absent);
     EXPECT_TRUE(engine::write_protected_map(p, {{"gold", 0}}));
+
+    // A pipe with nobody writing to it neither blocks the read nor passes for a file.
+    const fs::path pipe = dir_ / shell::kStatFile;
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    engine::FileRead from_pipe = engine::read_file_checked(pipe);
+    EXPECT_TRUE(from_pipe.unreadable());
+    EXPECT_EQ(from_pipe.error, "it is not a regular file");
 }
 
 TEST_F(HostileFiles, NestingBeyondTheBoundIsRefusedAndLogLinesAreCut) {
