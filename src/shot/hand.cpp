@@ -260,8 +260,10 @@ void obj_n_joystick::on_broadcast(const std::string& message) {
 bool obj_n_joystick::press_refused(const engine::Touch& t) {
     engine::Room& r = room();
     auto on = [&](engine::Instance* i) { return i->bbox().contains(t.x, t.y); };
+    // A button refuses the press only where it can be pressed: a hidden or
+    // switched-off one (the run's gold counter in classic) is not there.
     for (shell::obj_btn* b : r.all<shell::obj_btn>())
-        if (on(b)) return true;
+        if (b->visible && b->active() && on(b)) return true;
     for (const char* kind : {"obj_lever", "obj_lazer_gun", "obj_fan", "obj_magnet"})
         for (engine::Instance* i : r.all_named(kind))
             if (on(i)) return true;

@@ -30,7 +30,8 @@ protected:
 
 TEST_F(ArcadeLevel, LevelsTenAndFourteenLoadAsStored) {
     play(14);
-    EXPECT_TRUE(log.has("no object kind obj_fan")) << "the fan waits for its prop";
+    ASSERT_EQ(room().all_named("obj_fan").size(), 1u);
+    EXPECT_NEAR(room().first_named("obj_fan")->image_angle, 180, 1e-3) << "drawn angle = minus the physics rotation";
     ASSERT_EQ(room().all<shot::obj_shelf>().size(), 1u);
     const shot::obj_shelf& shelf = *first<shot::obj_shelf>();
     EXPECT_NEAR(shelf.x, 160, 0.01);

@@ -41,7 +41,7 @@ TEST(ArcadeProgram, TheStoredSequenceWinsTheSameStarsInTheProgram) {
     script.push_back(at(1600, "tap obj_chest"));
     script.push_back(at(1900, "press 72 128"));
     script.push_back(at(1901, "release 72 128"));
-    script.push_back("room_arkade_stage+30 dump next");
+    script.push_back("room_arkade_stage++30 dump next");
     script.push_back("room_arkade_stage+31 quit");
     const program_test::Run r =
         program_test::run_program(dir.path(), "room_arcade", {"firstEnterMenu=1"}, script, 4200, "288x512");

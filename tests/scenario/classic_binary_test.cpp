@@ -96,14 +96,19 @@ private:
         room_ = p_.room().name();
         base_ = p_.g.frame();
     }
+    // A line in a later entry of the room the line before was in (a retry)
+    // says so: its count starts again.
     void line(const std::string& command) {
-        script_.push_back(room_ + "+" + std::to_string(p_.g.frame() - base_) + " " + command);
+        const bool again = !script_.empty() && room_ == line_room_ && entries_ != line_entry_;
+        script_.push_back(room_ + (again ? "++" : "+") + std::to_string(p_.g.frame() - base_) + " " + command);
+        line_room_ = room_;
+        line_entry_ = entries_;
     }
 
     PlayRoom& p_;
     std::vector<std::string> script_;
-    int entries_ = -1, base_ = 0;
-    std::string room_;
+    int entries_ = -1, base_ = 0, line_entry_ = -1;
+    std::string room_, line_room_;
 };
 
 // The program with the recorded script, at the display size the script was written for.

@@ -74,6 +74,24 @@ TEST(ShotTurn, PressesThatAreNoShot) {
     p.run(1);
 }
 
+TEST(ShotTurn, AHiddenRunLongButtonRefusesNoShotStartedOnItsPlace) {
+    // Classic entered through the main menu, which makes the run's gold counter.
+    PlayRoom p("room_main_menu");
+    p.run(3);
+    p.g.goto_room("room_play");
+    ASSERT_GE(p.wait_ready(), 0);
+    std::vector<shell::obj_btn*> hidden;
+    for (shell::obj_btn* b : p.room().all<shell::obj_btn>())
+        if (b->persistent && !b->visible) hidden.push_back(b);
+    ASSERT_FALSE(hidden.empty()) << "the gold counter is hidden in classic";
+    for (shell::obj_btn* b : hidden) {
+        SCOPED_TRACE(b->object_name());
+        ASSERT_GE(p.wait_ready(), 0);
+        const double bx = b->x, by = b->y;
+        EXPECT_NE(p.shoot(300, 0, bx, by), 0) << "a drag from (" << bx << ", " << by << ") shoots";
+    }
+}
+
 TEST(ShotTurn, ADialogDuringTheFlightCancelsItAndTheTurnEndRunsAgain) {
     PlayRoom p;
     ASSERT_GE(p.wait_ready(), 0);
