@@ -9,6 +9,7 @@
 
 #include "level_solver/arcade_play.h"
 #include "program_run.h"
+#include "shell/progress.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -58,6 +59,32 @@ TEST(ArcadeProgram, TheStoredSequenceWinsTheSameStarsInTheProgram) {
     ASSERT_NE(next, nullptr);
     EXPECT_EQ((*next)["_level"], 2);
     EXPECT_GE(r.at.at("next")["progress"]["gold"].get<double>(), 3) << "reward 9 granted three times (x3)";
+}
+
+
+TEST(ArcadePickUps, EachEarlyLevelsCoinHangsOnAFlightOfTheGrid) {
+    struct Case {
+        int level, pull, side;
+    } cases[] = {
+        {2,280,-80},
+        {3,300,-40},
+        {4,320,0},
+        {5,260,40},
+        {6,340,-80},
+        {7,300,80},
+        {8,300,-40},
+        {9,320,-120},
+        {10,300,-40},
+    };
+    arcade_play::LevelPlayer player;
+    for (const Case& c : cases) {
+        arcade_play::Turn t;
+        t.pull = c.pull, t.side = c.side;
+        const arcade_play::Result r = player.play(c.level, {t});
+        EXPECT_EQ(r.pick_ups, std::vector<int>{0}) << "level " << c.level;
+        const nlohmann::json flags = nlohmann::json::parse(shell::gameProgress.text("bonus_arcade_coins"));
+        EXPECT_EQ(flags[c.level], nlohmann::json::array({1})) << "level " << c.level << ": stored at once";
+    }
 }
 
 }  // namespace
