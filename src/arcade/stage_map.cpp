@@ -230,7 +230,8 @@ void obj_arcade_level_btn::user_event(int n) {
 void obj_arcade_level_btn::on_press(const engine::Touch& t) {
     if (help_block == 1) return;
     if (locked == 1) {
-        if (!room().exists<shell::obj_tooltip_big>()) shell::open_tooltip(x - 130, bbox_top(), shell::txt("compl_l"), 3, true);
+        if (!room().exists<shell::obj_tooltip_big>())
+            shell::open_tooltip(x - 130, bbox_top(), shell::txt("compl_l"), 3, true).go_shift = -50;
         return;
     }
     obj_btn::on_press(t);
@@ -348,6 +349,7 @@ void obj_btn_right_stage::user_event(int n) {
         auto& tip = shell::open_tooltip(x - 130, bbox_top(), text, action, true);
         tip.image_xscale = 0.6;
         tip.font = 30;
+        tip.go_shift = -50;   // the small bubble is short: GO goes under the words
         return;
     }
     if (v.currentStage < v.stage_count - 1) {
