@@ -190,6 +190,35 @@ TEST_F(ArcadeLevel, AFirstPassOffersTheChestAndTheTripleReward) {
     EXPECT_EQ(control()._level, 2);
 }
 
+TEST_F(ArcadeLevel, TheFirstPassOfTheNinthLevelOpensStageTwoAndTheMapPresentsIt) {
+    passed(8);
+    gameProgress.set("coinsRecord", 8);
+    play(9);
+    win();
+    EXPECT_GE(gameProgress.num("openStage2_progress"), 100) << "Stage 2 unlocked";
+    auto* panel = first<arcade::obj_win_panel_ark>();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->banner_stage, 1);
+    run_until([&] { return panel->delay == 0; }, 3000);
+    EXPECT_EQ(gameProgress.num("openStage2_progress"), -1) << "the banner opened the stage; its reward waits";
+    run(2);
+    tap(*first<arcade::obj_btn_ok_ark>(), 20);
+    meta::obj_chest* chest = first<meta::obj_chest>();
+    ASSERT_TRUE(chest);
+    run_until([&] { return chest->start == 0; }, 600);
+    tap(chest->x, chest->y, 120);
+    tap(chest->x, chest->y, 1);
+    run_until([&] { return room().name() == "room_arcade"; }, 400);
+    ASSERT_EQ(room().name(), "room_arcade") << "after the chest the game goes to the map";
+    EXPECT_EQ(gameProgress.num("openStage2_progress"), -2) << "the map takes the reward";
+    run_until([&] { return G().currentStage == 1; }, 60);
+    auto* map = first<arcade::obj_arcade_control>();
+    run_until([&] { return map->move == 0; }, 100);
+    auto* ten = room().all<arcade::obj_arcade_level_btn>()[9];
+    EXPECT_EQ(ten->anim, 1) << "level 10 breaks open";
+    EXPECT_EQ(ten->x, arcade::kPageRest);
+}
+
 TEST_F(ArcadeLevel, NextLeadsToTheMapBeforeAClosedStageAndAfterTheLastLevel) {
     struct Case {
         int level;
