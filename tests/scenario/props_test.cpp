@@ -268,10 +268,12 @@ TEST(Piston, KicksTheFrameAfterACoinTouchesAndAgainOnItsReturn) {
     EXPECT_EQ(piston.kicks, 1) << "the next frame";
     double top = 1e9;
     for (int i = 0; i < 120 && p.find_coin(cid); ++i) {
-        p.run(1);
         top = std::min(top, p.find_coin(cid)->y);
+        p.run(1);
     }
-    EXPECT_LT(top, 1250 - 150) << "the kick throws the coin a few hundred px up";
+    const double resting_y = 1400 - 58 - 15;   // on the plate's top
+    EXPECT_LT(top, resting_y - 200) << "the kick throws the coin a few hundred px up";
+    EXPECT_GT(top, resting_y - 600);
     // Back home it kicks again for the touch it had meanwhile.
     const int again = p.run_until([&] { return piston.kicks >= 2; }, 400);
     EXPECT_GE(again, 0);
