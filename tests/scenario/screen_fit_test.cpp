@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
 #include "engine/game.h"
 #include "engine/gfx.h"
 #include "engine/sprite_loader.h"
@@ -22,6 +21,10 @@
 #include "program_run.h"
 #include "shell/globals.h"
 #include "shell/hands.h"
+#include "shell/main_menu.h"
+#include "shell/progress.h"
+#include "shell/texts.h"
+#include "shot/lose_flow.h"
 #include "shell/screen.h"
 #include "support/temp_dir.h"
 
@@ -143,6 +146,102 @@ TEST(ScreenFit, TheVeilDarkensTheWholeDisplayAndItsHoleHoldsTheWholeButtonOnEver
                 if (channel(img, px, py, 0) < 245) ++grey;
             }
         EXPECT_EQ(grey, 0) << tag << ": " << grey << " of " << samples << " points of the button are veiled";
+    }
+}
+
+// ---------------------------------------------------------------- Russian words on their plates
+
+// Opens at once what the table looks at: the lose splash of either cause,
+// the no-coins panel of one, a locked button's tooltip with its GO, and the
+// what's-new panel, over the menu's background with its Back button.
+class fit_captions : public Instance {
+    OBJECT(fit_captions, Instance)
+    int cause = 0;   // the panel's
+    void step() override {
+        if (game().frame() != 2) return;
+        Room& r = room();
+        shell::gameProgress.set("gold", 5);
+        r.create<shot::obj_lose_classic>(576, 800, -50).lose_cause = 0;
+        r.create<shot::obj_lose_classic>(576, 1300, -50).lose_cause = 1;
+        r.create<shot::obj_no_coins_panel>(576, 1024, -60).create_restore = cause;
+        shell::open_tooltip(576, 700, shell::txt("compl_ark"), 2, false);
+        r.create_named("obj_whats_new", 0, r.height() / 2.0, -300);
+    }
+};
+REGISTER_OBJECT(fit_captions);
+
+platform::AppSetup captions_setup(int cause) {
+    platform::AppSetup s;
+    s.first_room = "fit_captions_room";
+    s.boot = [cause](Game& g) {
+        load_sprites(builtin_data_path("sprites").string());
+        shell::scr_local_init();
+        shell::set_language_from_region(g.services().device.region);
+        shell::loadSettings({});
+        RoomDef d;
+        d.name = "fit_captions_room";
+        d.placed = {{"obj_bg", 576, 1024, 100, "", {}},
+                    {"obj_btn_back", 110, 120, -40, "", {}},
+                    {"fit_captions", 0, 0, 0, "", [cause](Instance& i) { static_cast<fit_captions&>(i).cause = cause; }}};
+        d.creation_code = [](Room&) { shell::fitToScreen(); };
+        g.add_room(d);
+    };
+    return s;
+}
+
+bool inside(const nlohmann::json& in, const nlohmann::json& out) {
+    return in[0] >= out[0] && in[1] >= out[1] && in[2] <= out[2] && in[3] <= out[3];
+}
+
+TEST(ScreenFit, RussianWordsStayOnTheirPlatesOnEveryShape) {
+    testing_support::TempDir dir("fit_captions");
+    struct RunOf {
+        Shape shape;
+        int cause;
+        look_test::Child child;
+    };
+    std::vector<RunOf> runs;
+    int cause = 0;
+    for (const Shape& s : kShapes) {
+        const std::string tag = size_text(s);
+        runs.push_back({s, cause,
+                        look_test::start_child(captions_setup(cause),
+                                               {"--frames", "40", "--size", tag, "--region", "RU", "--data-dir",
+                                                (dir / tag).string()},
+                                               (dir / (tag + ".json")).string())});
+        ASSERT_GT(runs.back().child.pid, 0);
+        cause = 1 - cause;   // the panel of each cause on some display
+    }
+    // (screen, the words, the plate that must hold them)
+    struct Row {
+        const char* type;
+        const char* words;
+        const char* plate;
+    };
+    const Row rows[] = {
+        {"obj_lose_classic", "cause_box", "cause_plate"},       // "out of coins" / "the tower fell" on the splash
+        {"obj_no_coins_panel", "heading_box", "heading_plate"}, // the panel's heading
+        {"obj_no_coins_panel", "heading_plate", "box"},         // the heading on the panel
+        {"obj_tooltip_big", "go_box", "go_plate"},              // GO on its button
+        {"obj_whats_new", "text_box", "clear_zone"},            // the change log inside the frame
+    };
+    for (RunOf& run : runs) {
+        const std::string tag = size_text(run.shape) + " cause " + std::to_string(run.cause);
+        const nlohmann::json state = look_test::finish_child(run.child, tag);
+        ASSERT_TRUE(state.is_object()) << tag;
+        for (const Row& row : rows) {
+            int seen = 0;
+            for (const nlohmann::json& i : state["instances"]) {
+                if (i["type"] != row.type) continue;
+                ++seen;
+                ASSERT_TRUE(i.contains(row.words) && i.contains(row.plate)) << tag << " " << row.type;
+                const nlohmann::json& w = i[row.words];
+                EXPECT_GT(w[2].get<double>(), w[0].get<double>()) << tag << " " << row.type << ": nothing drawn";
+                EXPECT_TRUE(inside(w, i[row.plate])) << tag << " " << row.type << ": " << row.words << " " << w.dump()
+                                                     << " outside " << row.plate << " " << i[row.plate].dump();
+            }
+            EXPECT_GT(seen, 0) << tag << ": no " << row.type;
+        }
     }
 }
 
