@@ -76,9 +76,16 @@ public:
     Services& services() { return services_; }
     void set_services(Services s) { services_ = std::move(s); }
     AsyncQueue& async() { return async_; }
+    // The renderer; a game made without one draws against a NullRenderer.
     Renderer* renderer() { return renderer_; }
+    // False when the game draws against its own NullRenderer.
+    bool has_screen() const { return !null_renderer_; }
     std::mt19937& rng() { return rng_; }
     void seed(unsigned s) { rng_.seed(s); }
+    // A run whose draws must repeat (headless, in-process) keeps its seed; the
+    // window's game reseeds where a phone would draw afresh.
+    bool seed_fixed = true;
+    void reseed(unsigned s) { if (!seed_fixed) rng_.seed(s); }
 
     // ---- display and mapping
     int display_width() const;
@@ -118,6 +125,9 @@ public:
     nlohmann::json dump_state() const;
     // Screenshot of the next drawn frame.
     void request_screenshot(const std::string& path) { screenshot_requests_.push_back(path); }
+    // Headless, a frame nobody asked to see skips its pixel work (its draw
+    // events still run); true draws every frame in full all the same.
+    bool draw_every_frame = false;
 
 private:
     friend class Instance;
@@ -143,6 +153,7 @@ private:
     // until its service is destroyed.
     AsyncQueue async_;
     Services services_;
+    std::unique_ptr<NullRenderer> null_renderer_;   // when made without a renderer
     Renderer* renderer_;
     Input input_;
     std::mt19937 rng_{12345};

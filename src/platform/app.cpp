@@ -32,6 +32,7 @@ Usage: coinshelf [options]
 Running
   --headless                 no window: run as fast as possible, draw into an image
   --frames N                 stop after N frames (headless default 600)
+  --fps N                    headless: N frames a wall-clock second (default: as fast as it can)
   --size WxH                 display pixels (headless default 1080x1920, window 540x960)
   --data-dir DIR             where saves go (default: the user's data folder)
   --seed N                   random seed (default 1)
@@ -64,7 +65,11 @@ Checking
                                drag X1 Y1 X2 Y2 N | tap TYPE | back | key NAME down|up
                                network off|on | screenshot FILE.png | dump FILE.json | quit
                              (display pixels; finger 0 when omitted); FRAME may be
-                             ROOM+N: N frames after the room was last entered
+                             ROOM+N: N frames after the room was last entered.
+                             ROOM+N lines run in file order; within one entry of
+                             a room their frames must not go back (a drag counts
+                             to its release; an earlier N is refused, exit 2);
+                             ROOM++N counts from the room's next entry
   --screenshot FRAME:FILE    save the frame as PNG (repeatable)
   --dump-state FILE          write the state as JSON at the last frame or when the game ends
   --help                     this text
@@ -73,6 +78,7 @@ Checking
 struct Options {
     bool headless = false;
     std::optional<int> frames;
+    int fps = 0;                   // headless pacing; 0 as fast as it can
     std::optional<std::pair<int, int>> size;
     std::string data_dir;
     unsigned seed = 1;
@@ -121,6 +127,10 @@ Options parse(int argc, char** argv, bool& help) {
         if (a == "--help" || a == "-h") help = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--frames") o.frames = to_int(a, next());
+        else if (a == "--fps") {
+            o.fps = to_int(a, next());
+            if (o.fps < 1 || o.fps > 1000) throw UsageError{"--fps is 1 to 1000"};
+        }
         else if (a == "--size") {
             std::string v = next();
             auto x = v.find('x');
@@ -242,7 +252,9 @@ public:
             while (next_in_room_ < script_.in_room.size()) {
                 const InputScript::InRoom& l = script_.in_room[next_in_room_];
                 if (l.room != visit_name_ || l.offset != frame - visit_start_) break;
+                if (l.next_entry && visit_entry_ == last_entry_) break;
                 run(l.command, frame);
+                last_entry_ = visit_entry_;
                 ++next_in_room_;
             }
         }
@@ -294,6 +306,7 @@ private:
     InputScript script_;
     std::multimap<int, ScriptCommand> late_, after_;
     int visit_entry_ = -1;
+    int last_entry_ = -1;          // the entry in which the last ROOM+N line ran
     std::size_t next_in_room_ = 0;
     std::string visit_name_;
     int visit_start_ = 0;
@@ -317,6 +330,12 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
         return 0;
     }
     engine::log_quiet() = o.quiet;
+    if (setup.check_set)
+        for (const auto& [k, v] : o.sets)
+            if (std::string why = setup.check_set(k, v); !why.empty()) {
+                std::cerr << "coinshelf: " << why << "\n";
+                return 2;
+            }
 
     std::optional<InputScript> script;
     if (!o.input_file.empty()) {
@@ -377,12 +396,19 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
         return 1;
     }
     init_audio(o.headless);
+    // The pictures kept for drawing: picture_cache_mb at 1080x1920, more or
+    // less in step with the display's area (0: no limit).
+    const double cache_mb = engine::setting_number("picture_cache_mb", 96);
+    renderer->set_picture_budget(
+        cache_mb <= 0 ? 0 : std::size_t(cache_mb * 1024 * 1024 * (double(w) * h) / (1080.0 * 1920.0)));
 
     int exit_code = 0;
     {
         engine::Game g(renderer.get());
+        g.draw_every_frame = engine::setting_number("draw_every_frame", 0) != 0;
         g.set_services(make_local_services(o.services, g.async()));
         g.seed(o.seed);
+        g.seed_fixed = o.headless;
         g.launch().room_override = o.room;
         g.launch().sets = o.sets;
         g.launch().level = o.level;
@@ -485,9 +511,21 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
                 runner->after_frame(frame);
                 if (runner->quit()) break;
             }
-            if (!o.headless) {
-                // Pace to 60 frames a second; never try to catch up more than a few frames.
-                next_tick += std::chrono::microseconds(16667);
+            if (o.headless && o.fps <= 0) {
+                // As fast as it goes, except while an answer from the network
+                // is awaited: then game time keeps to real time, so the answer
+                // comes after as many frames as it would on a device.
+                if (g.services().http && g.services().http->waiting()) {
+                    next_tick += std::chrono::microseconds(16667);
+                    auto now = clock::now();
+                    if (next_tick > now) std::this_thread::sleep_until(next_tick);
+                    else next_tick = now;
+                } else {
+                    next_tick = clock::now();
+                }
+            } else {
+                // Pace to 60 frames a second (headless: --fps); never try to catch up more than a few frames.
+                next_tick += std::chrono::microseconds(o.headless ? 1000000 / o.fps : 16667);
                 auto now = clock::now();
                 if (next_tick > now) std::this_thread::sleep_until(next_tick);
                 else if (now - next_tick > std::chrono::milliseconds(100)) next_tick = now;

@@ -1,6 +1,7 @@
 #include "platform/input_script.h"
 
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/input.h"
 
@@ -20,6 +21,9 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
     std::istringstream lines(text);
     std::string raw;
     int lineno = 0;
+    // The last ROOM+N line so far: its room, its last frame (a drag's release) and its line.
+    std::string prev_room;
+    int prev_last = 0, prev_line = 0;
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(lineno) + ": " + why + " (\"" + raw + "\")";
         return std::nullopt;
@@ -33,16 +37,26 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
         int frame = 0;
         const std::size_t plus = first.find('+');
         const std::string room = plus == std::string::npos ? "" : first.substr(0, plus);
-        const std::string number = plus == std::string::npos ? first : first.substr(plus + 1);
+        std::string number = plus == std::string::npos ? first : first.substr(plus + 1);
+        // ROOM++N: counted from the room's next entry.
+        const bool next_entry = !room.empty() && !number.empty() && number[0] == '+';
+        if (next_entry) number.erase(0, 1);
         const int lowest = room.empty() ? 1 : 0;
         try {
             std::size_t used = 0;
+            if (number.empty() || number[0] < '0' || number[0] > '9') throw std::invalid_argument(number);
             frame = std::stoi(number, &used);
             if ((plus != std::string::npos && room.empty()) || used != number.size() || frame < lowest)
-                return fail("a frame number of 1 or more, or ROOM+N, comes first");
+                return fail("a frame number of 1 or more, ROOM+N or ROOM++N comes first");
         } catch (...) {
-            return fail("a frame number of 1 or more, or ROOM+N, comes first");
+            return fail("a frame number of 1 or more, ROOM+N or ROOM++N comes first");
         }
+        // Within one entry of a room the lines run in frame order: a line
+        // that goes back would wait for an entry that may never come.
+        if (!room.empty() && !next_entry && room == prev_room && frame < prev_last)
+            return fail(room + "+" + std::to_string(frame) + " comes before frame " + std::to_string(prev_last) +
+                        " of line " + std::to_string(prev_line) + " in the same entry of " + room +
+                        " (ROOM+N lines of one entry go in frame order; ROOM++N counts from the next entry)");
         // Room lines keep file order; expanded commands stay in frame order.
         std::multimap<int, ScriptCommand> room_lines;
         std::multimap<int, ScriptCommand>& commands = room.empty() ? script.commands : room_lines;
@@ -108,7 +122,12 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
         } else {
             return fail("unknown command '" + verb + "'");
         }
-        for (auto& [offset, command] : room_lines) script.in_room.push_back({room, offset, command});
+        if (room_lines.empty()) continue;
+        for (auto it = room_lines.begin(); it != room_lines.end(); ++it)
+            script.in_room.push_back({room, it->first, it->second, next_entry && it == room_lines.begin()});
+        prev_room = room;
+        prev_last = room_lines.rbegin()->first;
+        prev_line = lineno;
     }
     return script;
 }

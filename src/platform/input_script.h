@@ -11,8 +11,11 @@
 // entered (its first frame as the current room; a restart of the room or a
 // return to it is a new entry), so a script can follow a room whatever the
 // start-up took. ROOM+N lines run in file order, each at the first entry
-// where it can come after the line before it: a line whose N has already
-// passed waits for the next entry.
+// where it can come after the line before it. Within one entry they go in
+// frame order: a ROOM+N line whose N is below the last frame of the ROOM+N
+// line before it (a drag's release included), for the same room, is refused.
+// ROOM++N counts from the room's next entry (after the one in which the line
+// before it ran), so a script can follow a restart of the same room.
 // Blank lines and lines starting with # are ignored.
 #include <map>
 #include <optional>
@@ -37,6 +40,7 @@ struct InputScript {
         std::string room;
         int offset;
         ScriptCommand command;
+        bool next_entry = false;       // ROOM++N: not in the entry where the line before ran
     };
     std::vector<InRoom> in_room;
 };

@@ -96,14 +96,19 @@ private:
         room_ = p_.room().name();
         base_ = p_.g.frame();
     }
+    // A line in a later entry of the room the line before was in (a retry)
+    // says so: its count starts again.
     void line(const std::string& command) {
-        script_.push_back(room_ + "+" + std::to_string(p_.g.frame() - base_) + " " + command);
+        const bool again = !script_.empty() && room_ == line_room_ && entries_ != line_entry_;
+        script_.push_back(room_ + (again ? "++" : "+") + std::to_string(p_.g.frame() - base_) + " " + command);
+        line_room_ = room_;
+        line_entry_ = entries_;
     }
 
     PlayRoom& p_;
     std::vector<std::string> script_;
-    int entries_ = -1, base_ = 0;
-    std::string room_;
+    int entries_ = -1, base_ = 0, line_entry_ = -1;
+    std::string room_, line_room_;
 };
 
 // The program with the recorded script, at the display size the script was written for.
@@ -185,8 +190,8 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
     testing_support::TempDir dir("coinshelf_classic_bin2");
     Recorder rec(p);
     auto lose = [&] { return p.room().first<obj_lose_classic>(); };
-    // Shoots with one pull until the run is lost: 250 stacks a tower that
-    // leans until it falls, 203 falls short every time.
+    // Shoots with one pull until the run is lost: 252.5 stacks a tower that
+    // leans until it falls, 500 flies past the shelf, 203 falls short beside the tower.
     auto play_until_lost = [&](double pull) {
         for (int i = 0; i < 60 && !lose(); ++i) {
             if (rec.run_until([&] { return p.ready() || lose(); }) < 0) return;
@@ -199,7 +204,7 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
     };
 
     // 1. A tower that leans until it falls; the one rebuild token puts it back.
-    play_until_lost(250);
+    play_until_lost(252.5);
     ASSERT_NE(lose(), nullptr);
     ASSERT_EQ(lose()->lose_cause, 1);
     const int fallen_at = p.hand().points;
@@ -212,7 +217,7 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
 
     // 2. Out of coins, paid with gold: the token button opens the exchange,
     //    OK trades the gold for five-shot tokens, and one is spent.
-    play_until_lost(203);
+    play_until_lost(500);
     ASSERT_NE(lose(), nullptr);
     ASSERT_EQ(lose()->lose_cause, 0);
     ASSERT_TRUE(panel_buttons());

@@ -327,4 +327,40 @@ TEST_F(Menu, ANewPlayerNeverSeesWhatsNew) {
     EXPECT_EQ(r.at.at("menu")["progress"]["v_28"], 1);
 }
 
+// ---------------------------------------------------------------- the achievements hint
+
+struct AchievementHintCase {
+    const char* name;
+    std::vector<std::string> sets;
+    bool hand;   // the hint hand on the achievements button in this visit
+};
+
+TEST_F(Menu, TheAchievementsButtonPointsItselfOutInTheVisitWhereARewardBecameDue) {
+    const AchievementHintCase cases[] = {
+        {"a record that reached its goal before this visit: its banner comes now",
+         {"Room_1=1", "Tower_20coins_progress=100"}, true},
+        {"a reward already waiting", {"Room_1=1", "Tower_20coins_progress=-1"}, true},
+        {"the achievements screen already used", {"Room_1=1", "Tower_20coins_progress=100", "achiv_stady=1"}, false},
+        {"the button still locked", {"Tower_20coins_progress=100"}, false},
+        {"nothing due", {"Room_1=1"}, false},
+    };
+    for (const AchievementHintCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data());
+        std::vector<std::string> sets = kReturning;
+        sets.insert(sets.end(), c.sets.begin(), c.sets.end());
+        const Run r = play("", sets, {"room_main_menu+100 dump visit", "room_main_menu+101 quit"}, kIn + 200);
+        const json& visit = r.at.at("visit");
+        ASSERT_EQ(visit["room"], "room_main_menu");
+        const json* hand = instance(visit, "obj_hand_click");
+        const json* button = instance(visit, "obj_btn_achievements");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(hand != nullptr, c.hand);
+        if (hand && c.hand) {
+            EXPECT_NEAR((*hand)["x"].get<double>(), (*button)["x"].get<double>(), 150);
+            EXPECT_NEAR((*hand)["y"].get<double>(), (*button)["y"].get<double>(), 150);
+        }
+    }
+}
+
 }  // namespace

@@ -47,6 +47,15 @@ class runner_square : public Instance {
 };
 REGISTER_OBJECT(runner_square);
 
+// Restarts its room on the back key.
+class runner_restarter : public Instance {
+    OBJECT(runner_restarter, Instance)
+    void step() override {
+        if (game().input().key_pressed(Key::Back)) game().room_restart();
+    }
+};
+REGISTER_OBJECT(runner_restarter);
+
 platform::AppSetup test_setup() {
     platform::AppSetup s;
     s.first_room = "runner_room";
@@ -58,6 +67,10 @@ platform::AppSetup test_setup() {
         RoomDef other;
         other.name = "runner_other";
         g.add_room(other);
+        RoomDef again;
+        again.name = "runner_again";
+        again.placed = {{"runner_restarter", 0, 0, 0, "", {}}};
+        g.add_room(again);
     };
     return s;
 }
@@ -160,6 +173,62 @@ TEST(Runner, BadFlagsAndBadScriptLinesAreClearErrors) {
                   2)
             << bad;
     }
+}
+
+// Within one entry of a room its lines go in frame order; a line that goes
+// back is refused with its line number instead of waiting for an entry
+// that never comes (and taking the rest of the script with it).
+TEST(InputScript, RoomLinesOfOneEntryGoInFrameOrder) {
+    struct Case {
+        const char* script;
+        int refused_line;   // 0: accepted
+    };
+    const Case cases[] = {
+        {"room_a+10 back\nroom_a+5 quit\n", 2},
+        {"room_a+10 drag 0 0 1 1 5\nroom_a+12 quit\n", 2},   // the drag releases at +16
+        {"room_a+3 back\n# note\n7 back\nroom_a+1 quit\n", 4},   // plain frames do not count
+        {"room_a+10 dump a.json\nroom_a+10 quit\n", 0},
+        {"room_a+10 back\nroom_a+10 quit\n", 2},   // the key goes up at +11
+        {"room_a+10 drag 0 0 1 1 5\nroom_a+16 quit\n", 0},
+        {"room_a+10 back\nroom_b+2 back\nroom_a+3 quit\n", 0},   // a return to room_a is a new entry
+        {"room_a+10 back\nroom_a++3 quit\n", 0},                 // the next entry, said so
+        {"room_a++3 back\nroom_a+1 quit\n", 2},
+    };
+    for (const Case& k : cases) {
+        std::string err;
+        const auto s = platform::parse_input_script(k.script, err);
+        if (k.refused_line == 0) {
+            EXPECT_TRUE(s) << k.script << err;
+        } else {
+            EXPECT_FALSE(s) << k.script;
+            EXPECT_EQ(err.rfind("line " + std::to_string(k.refused_line) + ":", 0), 0u) << err;
+        }
+    }
+    testing_support::TempDir dir;
+    write(dir / "bad.txt", "runner_room+10 back\nrunner_room+5 quit\n");
+    testing::internal::CaptureStderr();
+    const int rc = run({"--headless", "--frames", "3", "--data-dir", dir.path().string(), "--input",
+                        (dir / "bad.txt").string()});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, 2);
+    EXPECT_NE(said.find("line 2:"), std::string::npos) << said;
+}
+
+// ROOM++N waits for the room's next entry, even when N frames of the current one are still to come.
+TEST(Runner, NextEntryLinesFollowARestartOfTheSameRoom) {
+    testing_support::TempDir dir;
+    write(dir / "script.txt", "runner_again+2 dump " + (dir / "a.json").string() +
+                                  "\nrunner_again+3 key back down\nrunner_again++5 dump " + (dir / "b.json").string() +
+                                  "\nrunner_again+6 quit\n");
+    ASSERT_EQ(run({"--headless", "--frames", "100", "--room", "runner_again", "--data-dir", dir.path().string(),
+                   "--input", (dir / "script.txt").string(), "--dump-state", (dir / "end.json").string()}),
+              0);
+    const int a = read_json(dir / "a.json")["frame"], b = read_json(dir / "b.json")["frame"];
+    const int end = read_json(dir / "end.json")["frame"];
+    // The back key goes down at +3 (the restart's entry is the next frame),
+    // so the second entry's +5 is 7 frames after the first's +2.
+    EXPECT_EQ(b - a, 7);
+    EXPECT_EQ(end - b, 1) << "the quit after it runs too";
 }
 
 TEST(InputScript, DragExpandsIntoPressMovesAndRelease) {
