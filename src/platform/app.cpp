@@ -408,6 +408,7 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
         g.draw_every_frame = engine::setting_number("draw_every_frame", 0) != 0;
         g.set_services(make_local_services(o.services, g.async()));
         g.seed(o.seed);
+        g.seed_fixed = o.headless;
         g.launch().room_override = o.room;
         g.launch().sets = o.sets;
         g.launch().level = o.level;

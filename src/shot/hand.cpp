@@ -91,9 +91,9 @@ obj_n_coin& obj_n_joystick::make_coin() {
         angle = -image_angle;
     }
     c.place(_x, _y, angle);
-    // The waiting coin rides the hand without a body of its own in the
-    // world; the tutorial's lies free on the table.
-    c.set_physics(room().name() == "room_study");
+    // The waiting coin is a body of the world like any other: the hand sets
+    // its pose every frame, and a coin knocked loose meets it.
+    c.set_physics(true);
     c._new = 1;
     coin = &c;
     can_create_coin = 0;
