@@ -41,7 +41,11 @@ int panel_depth(engine::Room& r) {
 
 }  // namespace
 
-void obj_st_room_control::on_create() { visible = true; }
+void obj_st_room_control::on_create() {
+    visible = true;
+    help_x = room().width() / 2.0;
+    help_y = room().height() / 2.0;
+}
 
 void obj_st_room_control::room_start() {
     engine::Room& r = room();
@@ -155,6 +159,12 @@ void obj_st_room_control::dump_fields(nlohmann::json& j) const {
     j["goal"] = goal;
     j["chest_made"] = chest_made;
     j["coin_pick_up_cnt"] = coin_pick_up_cnt;
+    j["wait"] = wait;
+    j["polka_help_stage"] = polka_help_stage;
+    j["draw_polka_help"] = draw_polka_help;
+    j["help_x"] = help_x;
+    j["help_y"] = help_y;
+    j["angl"] = angl;
 }
 
 }  // namespace arcade

@@ -323,10 +323,27 @@ obj_hand_drag& show_drag_hand(const std::vector<engine::Vec2>& points) { return 
 obj_hand_rot& show_rot_hand(const std::vector<engine::Vec2>& points) { return make_gesture<obj_hand_rot>(points); }
 
 void stop_hand(const std::string& object) {
-    engine::Room& r = engine::game().room();
-    for (engine::Instance* i : r.all_named(object)) i->alarm[0] = -1;
-    for (obj_hand_drag* h : r.all<obj_hand_drag>())
+    for (engine::Instance* i : engine::game().room().all_named(object)) i->alarm[0] = -1;
+    remove_drag_hands();
+}
+
+void remove_click_hands() {
+    for (obj_hand_click* h : engine::game().room().all<obj_hand_click>()) h->destroy();
+}
+
+void remove_drag_hands() {
+    for (obj_hand_drag* h : engine::game().room().all<obj_hand_drag>())
         if (!dynamic_cast<obj_hand_rot*>(h)) h->destroy();
+}
+
+void remove_rot_hands() {
+    for (obj_hand_rot* h : engine::game().room().all<obj_hand_rot>()) h->destroy();
+}
+
+bool drag_hand_shown() {
+    for (obj_hand_drag* h : engine::game().room().all<obj_hand_drag>())
+        if (!dynamic_cast<obj_hand_rot*>(h)) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------- the tutorial's drag hint
@@ -336,10 +353,7 @@ void obj_studyhelp::on_create() { alarm[0] = 30; }
 void obj_studyhelp::on_alarm(int n) {
     if (n != 0) return;
     engine::Room& r = room();
-    bool drag_shown = false;
-    for (obj_hand_drag* h : r.all<obj_hand_drag>())
-        if (!dynamic_cast<obj_hand_rot*>(h)) drag_shown = true;
-    if (!drag_shown)
+    if (!drag_hand_shown())
         if (engine::Instance* hand = r.first_named("obj_n_joystick"))
             show_drag_hand({{hand->x, hand->y}, {hand->x, 1648}});
     alarm[0] = 180;

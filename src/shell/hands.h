@@ -92,6 +92,12 @@ obj_hand_drag& show_drag_hand(const std::vector<engine::Vec2>& points);
 obj_hand_rot& show_rot_hand(const std::vector<engine::Vec2>& points);
 // Cancels the hint timer (alarm 0) of every instance of `object` and removes every drag hand.
 void stop_hand(const std::string& object);
+// Removes every hand of its kind from the room (a drag hand is not a rotation hand).
+void remove_click_hands();
+void remove_drag_hands();
+void remove_rot_hands();
+// The room shows a drag hand.
+bool drag_hand_shown();
 
 // The first-run tutorial's repeating drag hint.
 class obj_studyhelp : public engine::Instance {

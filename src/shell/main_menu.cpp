@@ -40,10 +40,6 @@ bool exit_screen_shows() {
     return s && s->exit_dialog == 1;
 }
 
-void remove_click_hands() {
-    for (obj_hand_click* h : engine::game().room().all<obj_hand_click>()) h->destroy();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- tooltips

@@ -50,10 +50,6 @@ bool exit_screen_shows() {
 
 bool click_hand_exists() { return engine::game().room().exists<obj_hand_click>(); }
 
-void remove_click_hands() {
-    for (obj_hand_click* h : engine::game().room().all<obj_hand_click>()) h->destroy();
-}
-
 obj_btn_mod* mode_selector() { return engine::game().room().first<obj_btn_mod>(); }
 obj_btn_just_play* play_button() { return engine::game().room().first<obj_btn_just_play>(); }
 

@@ -84,7 +84,7 @@ struct LevelPlayer::Impl {
         shell::G().select_edit_room = level;
         shell::G().currentStage = (level - 1) / 9;
         for (int n = 1; n < level; ++n) shell::gameProgress.set("Room_" + std::to_string(n), 3);
-        shell::gameProgress.set("ark_hlp_stage", 2);
+        shell::gameProgress.set("ark_hlp_stage", 3);
         shell::gameProgress.set("starRecord", 3 * (level - 1));
         for (int k = 2; k <= (level - 1) / 9 + 1; ++k)
             shell::gameProgress.set("openStage" + std::to_string(k) + "_progress", -2);

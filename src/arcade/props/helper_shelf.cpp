@@ -63,6 +63,10 @@ void obj_polka_token::on_create() {
 
 void obj_polka_token::step() {
     obj_btn::step();
+    keep_beside_counter();
+}
+
+void obj_polka_token::keep_beside_counter() {
     engine::Room& r = room();
     if (shot::obj_counter* c = r.first<shot::obj_counter>()) y = c->y - 50;
     if (engine::Instance* back = r.first_named("obj_btn_back")) depth = back->depth + 2;

@@ -31,6 +31,8 @@ class obj_polka_token : public shell::obj_btn {
     void step() override;
     void draw() override;
     void user_event(int n) override;
+    // 50 px above the shots counter, two depth steps behind Back.
+    void keep_beside_counter();
 
 private:
     engine::TextImage count_text_;

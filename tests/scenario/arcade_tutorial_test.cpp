@@ -1,0 +1,323 @@
+// The arcade tutorial through the real level room: the lever's lesson after
+// a broken coin on level 7, the helper shelf's lesson (token, drag, turn,
+// the tutorial shot) and the fan's lesson, each pointing with its hand,
+// holding the input lock, and storing and saving its step once done.
+#include <cmath>
+
+#include "arcade_fixture.h"
+
+#include "arcade/props/fan.h"
+#include "arcade/props/helper_shelf.h"
+#include "engine/geometry.h"
+#include "shell/hands.h"
+#include "shot/coin.h"
+#include "shot/table.h"
+
+namespace arcade_test {
+namespace {
+
+using arcade::obj_polka_help;
+using arcade::obj_polka_token;
+
+// A drag of this length from the scripted press point flings the first coin
+// of level 7 off its course and breaks it.
+constexpr double kBreakingPull = 350;
+
+class ArcadeTutorial : public ::testing::Test, public ArcadeGame {
+protected:
+    void play(int n) {
+        level(n);
+        enter("room_arkade_stage");
+    }
+    shot::obj_n_joystick& hand() { return *first<shot::obj_n_joystick>(); }
+    bool ready() {
+        shot::obj_n_joystick* h = first<shot::obj_n_joystick>();
+        shot::obj_n_coin* c = h ? h->coin.get() : nullptr;
+        return h && h->all_stop && h->ex_coin == 1 && c && !c->shot_done &&
+               !room().exists<shot::obj_fake_coin_controller>();
+    }
+    void touch(engine::TouchPhase ph, int finger, double x, double y) { g.inject_touch({ph, finger, x, y}); }
+    // A drag down from the scripted press point and its release; whether a coin left the hand.
+    bool shoot(double pull, double side = 0) {
+        shot::obj_n_coin* waiting = hand().coin.get();
+        touch(engine::TouchPhase::Press, 0, 500, 300);
+        run(1);
+        for (int i = 1; i <= 10; ++i) {
+            touch(engine::TouchPhase::Move, 0, 500 + side * i / 10, 300 + pull * i / 10);
+            run(1);
+        }
+        release(500 + side, 300 + pull);
+        run(1);
+        return waiting && waiting->shot_done;
+    }
+    // The lever pulled down to tilt the table by `deg`.
+    void tilt(double deg) {
+        shot::obj_lever& lever = *first<shot::obj_lever>();
+        const double lx = lever.x, ly = lever.y, a = engine::degtorad(deg);
+        const double fx = lx - 240 * std::cos(a), fy = ly + 240 * std::sin(a);
+        press(lx, ly);
+        run(1);
+        for (int i = 1; i <= 6; ++i) {
+            touch(engine::TouchPhase::Move, 0, lx + (fx - lx) * i / 6, ly + (fy - ly) * i / 6);
+            run(1);
+        }
+        release(fx, fy);
+        run(1);
+    }
+    // The shelf held at its centre and dragged to (x, y), then let go.
+    void drag_shelf(obj_polka_help& s, double x, double y) {
+        const double x0 = s.x, y0 = s.y;
+        press(x0, y0);
+        run(1);
+        for (int i = 1; i <= 20; ++i) {
+            touch(engine::TouchPhase::Move, 0, x0 + (x - x0) * i / 20, y0 + (y - y0) * i / 20);
+            run(1);
+        }
+        release(x, y);
+        run(1);
+    }
+    // Two fingers beside the shelf's ends turning clockwise by 5 degrees a frame, `steps` frames.
+    void turn_shelf_clockwise(obj_polka_help& s, int steps) {
+        const double cx = s.x, cy = s.y, r = 200;
+        touch(engine::TouchPhase::Press, 0, cx - r, cy);
+        touch(engine::TouchPhase::Press, 1, cx + r, cy);
+        run(1);
+        double a = 0;
+        for (int i = 1; i <= steps; ++i) {
+            a = engine::degtorad(5.0 * i);
+            touch(engine::TouchPhase::Move, 0, cx - r * std::cos(a), cy - r * std::sin(a));
+            touch(engine::TouchPhase::Move, 1, cx + r * std::cos(a), cy + r * std::sin(a));
+            run(1);
+        }
+        touch(engine::TouchPhase::Release, 1, cx + r * std::cos(a), cy + r * std::sin(a));
+        touch(engine::TouchPhase::Release, 0, cx - r * std::cos(a), cy - r * std::sin(a));
+        run(1);
+    }
+    // One look of the lessons is due within 31 frames.
+    void look() { run(32); }
+    int drag_hands() {
+        int n = 0;
+        for (shell::obj_hand_drag* h : room().all<shell::obj_hand_drag>())
+            if (!dynamic_cast<shell::obj_hand_rot*>(h)) ++n;
+        return n;
+    }
+    double saved(const std::string& key) {
+        const auto file = shell::read_progress_file();
+        return file && file->contains(key) && (*file)[key].is_number() ? (*file)[key].get<double>() : -1;
+    }
+    // The stage moved on, in the progress and in its saved copy, with praise.
+    void expect_stage(int stage) {
+        EXPECT_EQ(gameProgress.num("ark_hlp_stage"), stage);
+        EXPECT_EQ(saved("ark_hlp_stage"), stage) << "saved at once";
+        EXPECT_TRUE(room().exists<shell::obj_well_done>()) << "praise";
+    }
+};
+
+// A new player who has passed level 6 breaks a coin on level 7 and goes
+// through the lever's and the shelf's lessons in that same visit.
+TEST_F(ArcadeTutorial, TheLeverAndTheShelfAreTaughtOnLevelSevenAfterABrokenCoin) {
+    passed(6);
+    play(7);
+    skip_banner();
+    ASSERT_GE(run_until([&] { return ready(); }), 0);
+    run(60);
+    EXPECT_EQ(drag_hands(), 0) << "nothing before a coin breaks";
+    EXPECT_EQ(G().help_hend, 0);
+    ASSERT_TRUE(shoot(kBreakingPull));
+    ASSERT_GE(run_until([&] { return hand().destroyedCoins > 0; }, 600), 0);
+
+    // The lever: about half a second later its drag hand, and the lock.
+    ASSERT_GE(run_until([&] { return drag_hands() == 1; }, 40), 25);
+    shot::obj_lever& lever = *first<shot::obj_lever>();
+    const shell::obj_hand_drag& h = *room().first<shell::obj_hand_drag>();
+    EXPECT_EQ(h.points_x, (std::vector<double>{lever.x - 250, lever.x - 240}));
+    EXPECT_EQ(h.points_y, (std::vector<double>{lever.y, lever.y + 50}));
+    EXPECT_EQ(G().help_hend, 1);
+    EXPECT_EQ(lever.help_permision, 1);
+    ASSERT_GE(run_until([&] { return ready(); }), 0);
+    EXPECT_FALSE(shoot(300)) << "the lock holds the aiming hand";
+    EXPECT_EQ(gameProgress.num("ark_hlp_stage"), 0);
+
+    tilt(-6);
+    ASSERT_NE(first<shot::obj_table>()->image_angle, 0);
+    look();
+    expect_stage(1);
+    EXPECT_EQ(drag_hands(), 0);
+    EXPECT_EQ(lever.help_permision, 0);
+
+    // The shelf, in the same room: the first shot took the token away, so
+    // the lesson brings one and gives the player a token.
+    ASSERT_EQ(gameProgress.num("polka_token"), 0);
+    look();
+    obj_polka_token* token = first<obj_polka_token>();
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(token->x, room().width() / 2.0);
+    EXPECT_EQ(token->y, counter().y - 50);
+    EXPECT_TRUE(token->help_permision);
+    ASSERT_TRUE(room().exists<shell::obj_hand_click>());
+    EXPECT_EQ(room().first<shell::obj_hand_click>()->x, token->x);
+    EXPECT_EQ(gameProgress.num("polka_token"), 1);
+    EXPECT_EQ(saved("polka_token"), 1) << "the gift is saved";
+    EXPECT_EQ(control().draw_polka_help, 1) << "the ghost where the shelf will come";
+    EXPECT_EQ(G().help_hend, 1);
+
+    tap(*token);
+    obj_polka_help* shelf = first<obj_polka_help>();
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_EQ(gameProgress.num("polka_token"), 0);
+    EXPECT_EQ(saved("polka_token"), 1) << "the tutorial's tap is not saved";
+    look();
+    EXPECT_EQ(control().polka_help_stage, 1);
+    EXPECT_FALSE(room().exists<shell::obj_hand_click>());
+
+    // The drag: up and to the right, onto the ghost.
+    look();
+    const double tx = room().width() / 2.0 + 250, ty = room().height() / 2.0 - 700;
+    EXPECT_EQ(control().help_x, tx);
+    EXPECT_EQ(control().help_y, ty);
+    ASSERT_EQ(drag_hands(), 1);
+    run(30);   // the hand has come in
+    drag_shelf(*shelf, tx + 200, ty + 200);
+    EXPECT_NEAR(shelf->x, room().width() / 2.0, 0.01) << "let go off the target, it goes back";
+    EXPECT_NEAR(shelf->y, room().height() / 2.0, 0.01);
+    look();
+    EXPECT_EQ(control().polka_help_stage, 1);
+    drag_shelf(*shelf, tx + 20, ty - 20);
+    look();
+    EXPECT_EQ(control().polka_help_stage, 2);
+
+    // The turn: a two-finger twist to -45 degrees.
+    look();
+    ASSERT_TRUE(room().exists<shell::obj_hand_rot>());
+    EXPECT_EQ(control().angl, -45);
+    EXPECT_EQ(control().help_x, shelf->x);
+    turn_shelf_clockwise(*shelf, 9);
+    EXPECT_NEAR(shelf->image_angle, -45, 1);
+    look();
+    EXPECT_EQ(control().polka_help_stage, 3);
+    EXPECT_FALSE(room().exists<shell::obj_hand_rot>());
+
+    // The shot: whatever the drag, the release fires the tutorial shot.
+    look();
+    ASSERT_EQ(drag_hands(), 1);
+    EXPECT_EQ(hand().help_permision, 1);
+    ASSERT_GE(run_until([&] { return ready(); }), 0);
+    ASSERT_TRUE(shoot(400, 60));
+    EXPECT_EQ(hand().power_percent, 0.3);
+    EXPECT_EQ(hand().dx, 0.68);
+    EXPECT_EQ(hand().dy, 133.33);
+    look();
+    expect_stage(2);
+    EXPECT_EQ(control().polka_help_stage, 4);
+    EXPECT_EQ(G().help_hend, 0);
+    EXPECT_EQ(hand().help_permision, 0);
+    EXPECT_EQ(drag_hands(), 0);
+
+    // The player aims the next shot.
+    ASSERT_GE(run_until([&] { return ready(); }), 0);
+    ASSERT_TRUE(shoot(400));
+    EXPECT_EQ(hand().power_percent, 1) << "the player's own shot";
+}
+
+TEST_F(ArcadeTutorial, LevelSevenWonWithoutABrokenCoinSkipsToTheFanWhichIsTaughtOnce) {
+    passed(6);
+    play(7);
+    skip_banner();
+    fill_goals();
+    decide();
+    EXPECT_EQ(gameProgress.num("ark_hlp_stage"), 2) << "the shelf's lesson is skipped";
+
+    passed(13);
+    play(8);   // no fan: the lesson waits
+    skip_banner();
+    run(100);
+    EXPECT_FALSE(room().exists<shell::obj_hand_click>());
+    EXPECT_EQ(G().help_hend, 0);
+
+    play(14);
+    arcade::obj_fan& fan = *first<arcade::obj_fan>();
+    // Not while the intro banner is up; at once when it goes.
+    const int banner = run_until([&] { return !first<arcade::obj_ark_notification>(); }, 400);
+    ASSERT_GT(banner, 31);
+    EXPECT_FALSE(room().exists<shell::obj_hand_click>());
+    run(1);
+    ASSERT_TRUE(room().exists<shell::obj_hand_click>());
+    EXPECT_EQ(room().first<shell::obj_hand_click>()->x, fan.x);
+    EXPECT_EQ(fan.help_permision, 1);
+    EXPECT_EQ(G().help_hend, 1);
+    ASSERT_GE(run_until([&] { return ready(); }), 0);
+    EXPECT_FALSE(shoot(300)) << "the lock holds the aiming hand";
+
+    tap(fan);
+    EXPECT_EQ(fan.turn_on, 0);
+    look();
+    expect_stage(3);
+    EXPECT_EQ(fan.help_permision, 0);
+    EXPECT_EQ(G().help_hend, 0);
+    EXPECT_FALSE(room().exists<shell::obj_hand_click>());
+
+    play(14);
+    skip_banner();
+    run(100);
+    EXPECT_FALSE(room().exists<shell::obj_hand_click>()) << "never again";
+    EXPECT_EQ(G().help_hend, 0);
+}
+
+TEST_F(ArcadeTutorial, ATokenIsGivenOnlyToAPlayerWithout) {
+    for (int tokens : {0, 1, 3}) {
+        SCOPED_TRACE(tokens);
+        passed(7);
+        gameProgress.set("ark_hlp_stage", 1);
+        gameProgress.set("polka_token", tokens);
+        play(8);
+        skip_banner();
+        look();
+        ASSERT_TRUE(room().exists<shell::obj_hand_click>());
+        EXPECT_EQ(room().all<obj_polka_token>().size(), 1u) << "the room's own token";
+        EXPECT_EQ(gameProgress.num("polka_token"), tokens == 0 ? 1 : tokens);
+        look();
+        EXPECT_EQ(gameProgress.num("polka_token"), tokens == 0 ? 1 : tokens) << "once";
+    }
+}
+
+TEST_F(ArcadeTutorial, TheDragTargetMovesOncePerHandShownAndTheTurnTakesBothAngles) {
+    passed(7);
+    gameProgress.set("ark_hlp_stage", 1);
+    play(8);
+    skip_banner();
+    look();
+    tap(*first<obj_polka_token>());
+    look();
+    look();
+    ASSERT_EQ(control().polka_help_stage, 1);
+    const double x1 = control().help_x, y1 = control().help_y;
+    run(200);
+    EXPECT_EQ(control().help_x, x1) << "one move for the hand shown";
+    EXPECT_EQ(control().help_y, y1);
+    shell::remove_drag_hands();
+    look();
+    EXPECT_EQ(control().help_x, x1 + 250) << "a new hand, a new move";
+    EXPECT_EQ(control().help_y, y1 - 700);
+
+    // On to the turn with the shelf put on the target.
+    obj_polka_help& shelf = *first<obj_polka_help>();
+    shelf.set_pose(x1, y1, 0);
+    control().help_x = x1, control().help_y = y1;
+    look();
+    ASSERT_EQ(control().polka_help_stage, 2);
+    struct Case {
+        double angle;
+        bool done;
+    };
+    for (const Case c : {Case{0, false}, Case{-41.5, false}, Case{-48.5, false}, Case{45, false}, Case{-135, false},
+                         Case{-47.5, true}, Case{135, true}, Case{137.9, true}}) {
+        SCOPED_TRACE(c.angle);
+        control().polka_help_stage = 2;
+        shelf.set_pose(shelf.x, shelf.y, c.angle);
+        look();
+        EXPECT_EQ(control().polka_help_stage, c.done ? 3 : 2);
+    }
+}
+
+}  // namespace
+}  // namespace arcade_test
