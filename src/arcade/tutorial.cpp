@@ -69,10 +69,8 @@ void obj_st_room_control::tutorial_step() {
     } else if (stage > 2) {
         return;
     }
-    if (wait <= kLookEvery || r.exists<shell::obj_scr_block>()) {
-        ++wait;
-        return;
-    }
+    ++wait;
+    if (wait <= kLookEvery || r.exists<shell::obj_scr_block>()) return;
     wait = 0;
     if (stage == 0) lever_lesson();
     else if (stage == 1) shelf_lesson();
@@ -148,8 +146,9 @@ void obj_st_room_control::shelf_lesson() {
         case 2: {
             if (!shelf) return;
             if (!r.exists<shell::obj_hand_rot>()) {
-                const double left = shelf->bbox().left;
-                shell::show_rot_hand({{left + 100, shelf->y}, {left + 100, shelf->y - 100}});
+                // The two fingers turn about the shelf's centre.
+                const double fx = shelf->x - shell::kRotHandPivot;
+                shell::show_rot_hand({{fx, shelf->y}, {fx, shelf->y - 100}});
                 G().help_hend = 1;
                 draw_polka_help = 1;   // the ghost shows the shelf turned
                 help_x = shelf->x;

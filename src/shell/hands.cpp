@@ -217,7 +217,7 @@ void obj_hand_drag::user_event(int n) {
     y = points_y[0];
     image_index = 0;
     if (!rotate_) hole = {points_x[0], points_y[0]};
-    else hole = {points_x[0] + 200, points_y[0]};
+    else hole = {points_x[0] + kRotHandPivot, points_y[0]};
 }
 
 void obj_hand_drag::start_moving() {

@@ -75,6 +75,10 @@ protected:
     void start_moving();
 };
 
+// The rotation hand turns its two fingers about the point this far right of
+// its first one.
+inline constexpr double kRotHandPivot = 200;
+
 class obj_hand_rot : public obj_hand_drag {
     OBJECT(obj_hand_rot, obj_hand_drag)
     void on_create() override;

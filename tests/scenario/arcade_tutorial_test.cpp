@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "arcade_fixture.h"
+#include "program_run.h"
 
 #include "arcade/props/fan.h"
 #include "arcade/props/helper_shelf.h"
@@ -19,9 +20,9 @@ namespace {
 using arcade::obj_polka_help;
 using arcade::obj_polka_token;
 
-// A drag of this length from the scripted press point flings the first coin
-// of level 7 off its course and breaks it.
-constexpr double kBreakingPull = 350;
+// A drag from the scripted press point that throws the first coin of level 7
+// off the room's right side, which breaks it.
+constexpr double kBreakingPull = 368, kBreakingSide = 200;
 
 class ArcadeTutorial : public ::testing::Test, public ArcadeGame {
 protected:
@@ -93,8 +94,8 @@ protected:
         touch(engine::TouchPhase::Release, 0, cx - r * std::cos(a), cy - r * std::sin(a));
         run(1);
     }
-    // One look of the lessons is due within 31 frames.
-    void look() { run(32); }
+    // The lessons look at the room once every 31 frames: one look.
+    void look() { run(31); }
     int drag_hands() {
         int n = 0;
         for (shell::obj_hand_drag* h : room().all<shell::obj_hand_drag>())
@@ -123,7 +124,7 @@ TEST_F(ArcadeTutorial, TheLeverAndTheShelfAreTaughtOnLevelSevenAfterABrokenCoin)
     run(60);
     EXPECT_EQ(drag_hands(), 0) << "nothing before a coin breaks";
     EXPECT_EQ(G().help_hend, 0);
-    ASSERT_TRUE(shoot(kBreakingPull));
+    ASSERT_TRUE(shoot(kBreakingPull, kBreakingSide));
     ASSERT_GE(run_until([&] { return hand().destroyedCoins > 0; }, 600), 0);
 
     // The lever: about half a second later its drag hand, and the lock.
@@ -321,3 +322,119 @@ TEST_F(ArcadeTutorial, TheDragTargetMovesOncePerHandShownAndTheTurnTakesBothAngl
 
 }  // namespace
 }  // namespace arcade_test
+
+// ---------------------------------------------------------------- through the program
+
+namespace {
+
+using nlohmann::json;
+
+// The script's points in room units at a display of 288 x 512, four units a pixel.
+std::string at(int frame, const std::string& cmd, std::initializer_list<int> room_points = {}, const std::string& tail = "") {
+    std::string line = "room_arkade_stage+" + std::to_string(frame) + " " + cmd;
+    for (int v : room_points) line += " " + std::to_string(v / 4);
+    return line + tail;
+}
+
+const json& control_in(const json& dump) {
+    const json* c = program_test::instance(dump, "obj_st_room_control");
+    EXPECT_NE(c, nullptr);
+    static const json none = json::object();
+    return c ? *c : none;
+}
+bool has(const json& dump, const std::string& type) { return program_test::instance(dump, type) != nullptr; }
+
+// A new player who has passed levels 1 to 6 plays level 7 in the program:
+// breaks a coin, tilts the lever, taps the token, drags the shelf onto the
+// ghost, turns it with two fingers and fires the tutorial shot; a later run
+// switches level 14's fan off.
+TEST(ArcadeTutorialProgram, ANewPlayerFollowsEveryHandAndTheStepsAreKept) {
+    testing_support::TempDir dir("coinshelf_arcade_tutorial");
+    std::vector<std::string> sets = {"v_28=1", "firstEnterMenu=1", "entered_menu=1"};
+    for (int n = 1; n <= 6; ++n) sets.push_back("Room_" + std::to_string(n) + "=3");
+
+    std::vector<std::string> s = {
+        at(260, "drag", {500, 300, 700, 668}, " 10"),   // off the right side: broken
+        at(500, "dump lever"),
+        at(520, "drag", {688, 1604, 452, 1580}, " 6"),  // the lever pulled down
+        at(760, "dump token"),
+        at(780, "press", {576, 1852}), at(782, "release", {576, 1852}),
+        at(930, "dump drag"),
+        at(940, "drag", {576, 1024, 848, 304}, " 20"),
+        at(1120, "dump turn"),
+        at(1130, "press", {648, 304}, " 0"), at(1130, "press", {1048, 304}, " 1"),
+    };
+    // Two fingers 400 apart about the shelf turn from level to 45 degrees.
+    for (int i = 1; i <= 9; ++i) {
+        const int dy = (200 * i / 9) / 4 * 4;
+        s.push_back(at(1130 + i, "move", {648, 304 - dy}, " 0"));
+        s.push_back(at(1130 + i, "move", {1048, 304 + dy}, " 1"));
+    }
+    s.push_back(at(1140, "move", {648, 104}, " 0"));
+    s.push_back(at(1140, "move", {1048, 504}, " 1"));
+    s.push_back(at(1141, "release", {1048, 504}, " 1"));
+    s.push_back(at(1141, "release", {648, 104}, " 0"));
+    s.push_back(at(1150, "dump turned"));
+    s.push_back(at(1300, "dump shot"));
+    s.push_back(at(1310, "drag", {500, 300, 500, 452}, " 10"));
+    s.push_back(at(1380, "dump done"));
+    s.push_back(at(1381, "quit"));
+    const program_test::Run r = program_test::run_program(dir.path(), "", sets, s, 2000, "288x512", "--level 7");
+    for (const char* name : {"lever", "token", "drag", "turn", "turned", "shot", "done"})
+        ASSERT_TRUE(r.at.count(name) && r.at.at(name).is_object()) << name;
+
+    const json& lever = r.at.at("lever");
+    EXPECT_EQ(lever["progress"]["ark_hlp_stage"], 0);
+    EXPECT_EQ((*program_test::instance(lever, "obj_n_joystick"))["destroyedCoins"], 1);
+    EXPECT_TRUE(has(lever, "obj_hand_drag")) << "the lever's hand";
+
+    const json& token = r.at.at("token");
+    EXPECT_EQ(token["progress"]["ark_hlp_stage"], 1);
+    EXPECT_EQ(token["progress"]["polka_token"], 1) << "a token given";
+    ASSERT_TRUE(has(token, "obj_polka_token"));
+    EXPECT_EQ((*program_test::instance(token, "obj_polka_token"))["x"], 576);
+    EXPECT_TRUE(has(token, "obj_hand_click"));
+    EXPECT_FALSE(has(token, "obj_hand_drag"));
+
+    const json& drag = r.at.at("drag");
+    EXPECT_EQ(control_in(drag)["polka_help_stage"], 1);
+    EXPECT_EQ(control_in(drag)["help_x"], 826);
+    EXPECT_EQ(control_in(drag)["help_y"], 324);
+    EXPECT_TRUE(has(drag, "obj_polka_help"));
+    EXPECT_TRUE(has(drag, "obj_hand_drag"));
+    EXPECT_EQ(drag["progress"]["polka_token"], 0);
+
+    EXPECT_EQ(control_in(r.at.at("turn"))["polka_help_stage"], 2);
+    EXPECT_TRUE(has(r.at.at("turn"), "obj_hand_rot"));
+    EXPECT_NEAR((*program_test::instance(r.at.at("turned"), "obj_polka_help"))["angle"].get<double>(), -45, 1);
+
+    const json& shot = r.at.at("shot");
+    EXPECT_EQ(control_in(shot)["polka_help_stage"], 3);
+    EXPECT_FALSE(has(shot, "obj_hand_rot"));
+    EXPECT_TRUE(has(shot, "obj_hand_drag"));
+
+    const json& done = r.at.at("done");
+    EXPECT_EQ(done["progress"]["ark_hlp_stage"], 2);
+    EXPECT_EQ(control_in(done)["polka_help_stage"], 4);
+    const json& hand = *program_test::instance(done, "obj_n_joystick");
+    EXPECT_EQ(hand["power_percent"], 0.3) << "the tutorial shot";
+    EXPECT_EQ(hand["dx"], 0.68);
+    EXPECT_FALSE(has(done, "obj_hand_drag"));
+
+    // Later, from the saved progress: level 14 and its fan.
+    std::vector<std::string> later = {"firstEnterMenu=1"};
+    for (int n = 7; n <= 13; ++n) later.push_back("Room_" + std::to_string(n) + "=3");
+    const program_test::Run f = program_test::run_program(
+        dir.path(), "", later,
+        {at(330, "dump fan"), at(340, "press", {500, 1440}), at(342, "release", {500, 1440}), at(380, "dump off"),
+         at(381, "quit")},
+        1200, "288x512", "--level 14");
+    ASSERT_TRUE(f.at.count("fan") && f.at.count("off"));
+    EXPECT_EQ(f.at.at("fan")["progress"]["ark_hlp_stage"], 2);
+    EXPECT_TRUE(has(f.at.at("fan"), "obj_hand_click"));
+    EXPECT_EQ(f.at.at("off")["progress"]["ark_hlp_stage"], 3);
+    EXPECT_EQ((*program_test::instance(f.at.at("off"), "obj_fan"))["turn_on"], 0);
+    EXPECT_FALSE(has(f.at.at("off"), "obj_hand_click"));
+}
+
+}  // namespace
