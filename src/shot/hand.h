@@ -95,15 +95,15 @@ class obj_n_joystick : public engine::Instance {
     // Coins that are shot and scored: the tower.
     static int tower_count(engine::Room& room);
     // A new waiting coin at the table's spawn point, carried to the coin point.
-    obj_n_coin& make_coin();
+    virtual obj_n_coin& make_coin();
     // The snapshot of the tower (classic, at every release).
     void take_snapshot();
     // Starts a supply flight from the counter to the launch table.
-    void start_supply_flight();
+    virtual void start_supply_flight();
 
 protected:
     // One pass of the turn end (everything rests, no blocker).
-    void turn_end_pass();
+    virtual void turn_end_pass();
     void update_preview();
     void glue_waiting_coins();
     bool press_refused(const engine::Touch& t);

@@ -1,0 +1,172 @@
+// The endless well in-process: the real room, coin, hands, shelves, chunks
+// and camera, no renderer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "play_fixture.h"
+#include "shell/builtin_tables.h"
+#include "shot/level_base.h"
+#include "shot/shot_calc.h"
+#include "well/camera.h"
+#include "well/controller.h"
+#include "well/generator.h"
+#include "well/well_coin.h"
+#include "well/well_hands.h"
+
+namespace {
+
+using play_test::PlayRoom;
+using shot::obj_data_obj_full_edit;
+
+// The chunk table is read before the room starts (the services controller does it in a run).
+struct WellTables {
+    WellTables() { shell::load_well_and_pick_up_tables(); }
+};
+
+struct WellRoom : WellTables, PlayRoom {
+    WellRoom() : PlayRoom("room_well") {}
+    well::obj_well_controller& ctl() { return *room().first<well::obj_well_controller>(); }
+    well::well_cam_mover& cam() { return *room().first<well::well_cam_mover>(); }
+    obj_data_obj_full_edit* launch_shelf() {
+        return dynamic_cast<obj_data_obj_full_edit*>(hand().my_table.get());
+    }
+    // The goal shelf next above the hand's own: the lowest goal above it.
+    obj_data_obj_full_edit* next_goal() {
+        engine::Instance* mine = hand().my_table.get();
+        obj_data_obj_full_edit* best = nullptr;
+        for (obj_data_obj_full_edit* o : room().all<obj_data_obj_full_edit>())
+            if (o != mine && o->object_name() == "obj_shelf" && o->y < mine->y - 100 && (!best || o->y > best->y))
+                best = o;
+        return best;
+    }
+    bool settled() { return ready() && cam().move == 0; }
+    // The waiting coin let go just above a point, as a shot coin.
+    shot::obj_n_coin& drop_waiting(double x, double y) {
+        shot::obj_n_coin& c = *hand().coin.get();
+        c.place(x, y, 0);
+        c.set_physics(true);
+        c.shot_done = 1;
+        c.fly = 1;
+        hand().ex_coin = 0;
+        return c;
+    }
+};
+
+TEST(Well, HandsStandBesideTheirTableAndMirrorTheDrag) {
+    WellRoom w;
+    ASSERT_GE(w.wait_ready(), 0);
+    shot::obj_table& table = *w.room().first<shot::obj_table>();
+    struct Case {
+        const char* side;
+        const char* type;
+        double hand_x, coin_dx, dx;
+    };
+    for (const Case& c : {Case{"left", "obj_n_joystick_left", 396, 80, -4}, Case{"right", "obj_n_joystick_right", 860, -66, 4}}) {
+        SCOPED_TRACE(c.side);
+        table.set_pose(600, 1500, 0);
+        table.hand_dir = c.side;
+        table.user_event(15);
+        w.run(1);
+        shot::obj_n_joystick& h = w.hand();
+        EXPECT_EQ(h.object_name(), c.type);
+        EXPECT_NEAR(h.x, c.hand_x, 0.01);
+        EXPECT_NEAR(h.coin_point().x - h.x, c.coin_dx, 0.1);
+        h.start_touch_x = 500, h.start_touch_y = 300;
+        shot::calc_shot(h, 600, 600);
+        EXPECT_DOUBLE_EQ(h.dx, c.dx);
+        EXPECT_GT(h.power_percent, 0);
+    }
+}
+
+TEST(Well, GeneratedShelvesRiseBySideAndCarryFourTorches) {
+    WellRoom w;
+    ASSERT_GE(w.wait_ready(), 0);
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        w.g.seed(seed);
+        engine::Instance* end = w.ctl().st_obj.get();
+        ASSERT_NE(end, nullptr);
+        const int torches_before = int(w.room().all_named("obj_fire").size());
+        for (int i = 0; i < 10; ++i) {
+            const std::string side = well::chain_side(end);
+            engine::Instance* next = well::generate_well_objects(w.room(), 1, end, i == 0 && seed % 2 == 0);
+            const double aside = (next->x - end->x) * (side == "left" ? 1 : -1), rise = end->y - next->y;
+            EXPECT_GE(aside, 270);
+            EXPECT_LE(aside, 545);
+            EXPECT_GE(rise - aside, 490);
+            EXPECT_LE(rise - aside, 515);
+            end = next;
+        }
+        engine::Instance* top = well::generate_well_objects(w.room(), 10, end, true);
+        EXPECT_EQ(int(w.room().all_named("obj_fire").size()) - torches_before, 4 + (seed % 2 == 0 ? 1 : 0));
+        w.ctl().st_obj = top;
+    }
+}
+
+TEST(Well, ChunkChoiceFollowsTheRecordAndTheSide) {
+    WellRoom w;
+    ASSERT_EQ(shell::levels_struct.size(), 26u);
+    for (const char* side : {"left", "right"})
+        for (int record : {50, 51}) {
+            std::set<int> seen;
+            for (int i = 0; i < 300; ++i) {
+                w.run(1);   // a new clock for the reseed
+                const int e = well::choose_chunk(side, record);
+                ASSERT_GE(e, 2);
+                ASSERT_LE(e, well::chunk_range_top(record));
+                const auto& anchor = shell::levels_struct[e]["obj"].back();
+                EXPECT_EQ(anchor["hand_dir"], side);
+                seen.insert(e);
+            }
+            EXPECT_EQ(*seen.rbegin() > 15, record > 50) << side << " " << record;
+        }
+    for (const char* odd : {"", "up", "Left"}) EXPECT_EQ(well::choose_chunk(odd, 0), -1) << odd;
+}
+
+TEST(Well, RewardStepsByRecord) {
+    struct Case {
+        int record, total;
+    };
+    for (const Case& c : {Case{9, 0}, Case{10, 1}, Case{14, 1}, Case{15, 3}, Case{20, 6}, Case{25, 11}}) {
+        int sum = 0;
+        for (int r = 1; r <= c.record; ++r) sum += well::next_rew(r);
+        EXPECT_EQ(sum, c.total) << c.record;
+    }
+}
+
+TEST(Well, AClimbByDroppedCoinsStaysBoundedAndKeepsTheBest) {
+    WellRoom w;
+    const int kShelves = 300;
+    for (int n = 1; n <= kShelves; ++n) {
+        ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0) << "shelf " << n;
+        obj_data_obj_full_edit* goal = w.next_goal();
+        ASSERT_NE(goal, nullptr) << "shelf " << n;
+        const int goal_id = goal->id();
+        w.drop_waiting(goal->x, goal->bbox().top - 40);
+        ASSERT_GE(w.run_until([&] { return w.ctl().curr_record == n; }, 1200), 0)
+            << "shelf " << n << " cnt " << w.counter().cnt << " goal alive " << (w.g.find(goal_id) != nullptr)
+            << " coins " << w.coins().size() << " coin " << w.coins()[0]->x << "," << w.coins()[0]->y << " fly "
+            << w.coins()[0]->fly << " view " << w.room().view.x << "," << w.room().view.y << " goal " << goal->x << "," << goal->y << " body " << goal->body()->enabled() << " vis " << goal->visible;
+        ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0) << "shelf " << n;
+        ASSERT_EQ(w.hand().my_table.get() ? w.hand().my_table.get()->id() : 0, goal_id)
+            << w.room().all<shot::obj_n_joystick>().size() << " " << w.hand().object_name() << " " << w.hand().id() << " alive " << (w.g.find(goal_id) != nullptr) << " y " << goal->y << " view " << w.room().view.y;
+        // The hand is back at its place on the screen.
+        const engine::View& v = w.room().view;
+        const bool right = w.hand().object_name() == "obj_n_joystick_right";
+        EXPECT_NEAR(w.hand().x - v.x, (right ? 0.8 : 0.2) * v.w, 1.0);
+        EXPECT_NEAR(w.hand().y - v.y, 0.7 * v.h, 1.0);
+        // Nothing far below; shelves above.
+        for (obj_data_obj_full_edit* o : w.room().all<obj_data_obj_full_edit>())
+            EXPECT_LE(o->y, v.y + v.h / 2 + 1500) << o->object_name();
+        EXPECT_NE(w.next_goal(), nullptr);
+        EXPECT_EQ(shell::gameProgress.num("well_record"), n);
+        if (n % 50 == 0) {
+            EXPECT_LT(int(w.room().all<obj_data_obj_full_edit>().size()), 60) << "shelf " << n;
+            EXPECT_LT(int(w.room().instances().size()), 120) << "shelf " << n;
+        }
+    }
+    EXPECT_GE(w.counter().cnt, 2);   // scoring never costs a try (try coins may add some)
+}
+
+}  // namespace
