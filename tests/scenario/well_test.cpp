@@ -12,6 +12,7 @@
 #include "well/camera.h"
 #include "well/controller.h"
 #include "well/generator.h"
+#include "well/lose_flow.h"
 #include "well/well_coin.h"
 #include "well/well_hands.h"
 
@@ -167,6 +168,98 @@ TEST(Well, AClimbByDroppedCoinsStaysBoundedAndKeepsTheBest) {
         }
     }
     EXPECT_GE(w.counter().cnt, 2);   // scoring never costs a try (try coins may add some)
+}
+
+// Loses the waiting coin out of the view's left side, once the hand is ready.
+void lose_a_coin(WellRoom& w) {
+    ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+    const engine::View& v = w.room().view;
+    w.drop_waiting(v.x - 200, w.hand().y - 300);
+    w.run(3);
+}
+
+TEST(Well, LostCoinsCostTriesThenContinuesUntilTheButtonGreys) {
+    WellRoom w;
+    for (int i = 0; i < 3; ++i) lose_a_coin(w);
+    EXPECT_EQ(w.counter().cnt, -1);
+    for (int round = 0; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        w.run(30);
+        auto* panel = dynamic_cast<well::obj_well_lose_panel*>(w.room().first_named("obj_well_lose_panel"));
+        ASSERT_NE(panel, nullptr);
+        nlohmann::json j;
+        panel->dump_fields(j);
+        EXPECT_EQ(j["tries_left"], 3 - round);
+        auto* more = dynamic_cast<well::obj_btn_well_watch_ads*>(w.room().first_named("obj_btn_well_watch_ads"));
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->available(), round < 3);
+        more->user_event(15);
+        w.run(2);
+        if (round == 3) {
+            EXPECT_NE(w.room().first_named("obj_well_lose_panel"), nullptr) << "grey: nothing happens";
+            break;
+        }
+        EXPECT_EQ(w.room().first_named("obj_well_lose_panel"), nullptr);
+        EXPECT_EQ(w.counter().cnt, 0);
+        lose_a_coin(w);
+    }
+}
+
+TEST(Well, BackDuringARunWarnsAndLeaveReachesTheMenu) {
+    struct Case {
+        const char* name;
+        std::function<void(WellRoom&)> act;
+        const char* room_after;
+    };
+    const std::vector<Case> cases = {
+        {"Continue", [](WellRoom& w) { w.room().first_named("obj_btn_well_att_cont")->user_event(15); }, "room_well"},
+        {"Leave", [](WellRoom& w) { w.room().first_named("obj_btn_well_att_exit")->user_event(15); }, "room_main_menu"},
+        {"Back again", [](WellRoom& w) { w.room().first_named("obj_btn_back")->user_event(15); }, "room_main_menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WellRoom w;
+        ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+        w.room().first_named("obj_btn_back")->user_event(15);
+        w.run(30);
+        ASSERT_NE(w.room().first_named("obj_well_att_panel"), nullptr);
+        c.act(w);
+        w.run(3);
+        EXPECT_EQ(w.room().name(), c.room_after);
+        if (std::string(c.room_after) == "room_well") {
+            EXPECT_EQ(w.room().first_named("obj_well_att_panel"), nullptr);
+            EXPECT_FALSE(w.room().exists<shell::obj_scr_block>());
+        }
+    }
+}
+
+TEST(Well, TheBestIsOnDiskHoweverTheRunEnds) {
+    for (const char* ending : {"retry", "leave", "lose back"}) {
+        SCOPED_TRACE(ending);
+        WellRoom w;
+        for (int n = 1; n <= 2; ++n) {
+            ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+            obj_data_obj_full_edit* goal = w.next_goal();
+            w.drop_waiting(goal->x, goal->bbox().top - 40);
+            ASSERT_GE(w.run_until([&] { return w.ctl().curr_record == n; }, 1200), 0);
+        }
+        const std::string e = ending;
+        if (e == "leave") {
+            w.room().first_named("obj_btn_back")->user_event(15);
+            w.run(30);
+            w.room().first_named("obj_btn_well_att_exit")->user_event(15);
+        } else {
+            for (int i = 0; i < 3; ++i) lose_a_coin(w);
+            w.run(30);
+            ASSERT_NE(w.room().first_named("obj_well_lose_panel"), nullptr);
+            if (e == "retry") w.room().first_named("obj_btn_well_restart")->user_event(15);
+            else w.room().first_named("obj_btn_back")->user_event(15);
+        }
+        w.run(3);
+        const auto saved = shell::read_progress_file();
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ((*saved)["well_record"], 2);
+    }
 }
 
 }  // namespace
