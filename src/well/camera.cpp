@@ -66,6 +66,7 @@ void well_cam_mover::step() {
     // The HUD keeps to the screen's edges while the view moves.
     for (shell::obj_btn* b : r.all<shell::obj_btn>()) b->mant_init = 0;
     for (shot::obj_counter* c : r.all<shot::obj_counter>()) c->mant_init = 0;
+    for (shot::obj_shkala* s : r.all<shot::obj_shkala>()) s->frames = 0;
     // The centre goes straight toward the point that brings the hand to its place.
     if (obj_well_center* c = r.first<obj_well_center>()) {
         const double len = std::hypot(dx, dy), k = len > spd ? spd / len : 1.0;

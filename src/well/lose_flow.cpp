@@ -196,7 +196,7 @@ void obj_well_att_panel::remove_sequence() {
 }
 
 void obj_well_att_panel::draw() {
-    shell::draw_sprite_shadowed(sprite_index, 0, x, y, image_xscale, image_yscale, 0, engine::colors::white,
+    shell::draw_sprite_shadowed(sprite_index, 1, x, y, image_xscale, image_yscale, 0, engine::colors::white,
                                 image_alpha, 0.5 * image_alpha);
     const double k = fit(title_, 0.9 * (bbox().right - bbox().left));
     title_.draw(x + 3, bbox().top + 175 + 4, k, k, 0, engine::colors::black, 0.4 * image_alpha);
@@ -216,7 +216,7 @@ void well_dialog_button::draw() {
         caption_img_.set(caption(), 40, 6);
     }
     const double k = fit(caption_img_, caption_width * sprite_width());
-    caption_img_.draw(x, y - 4, xs * k, ys * k, 0, engine::colors::white, image_alpha);
+    caption_img_.draw(x + caption_shift, y - 4, xs * k, ys * k, 0, engine::colors::white, image_alpha);
     // The shine of its turn on the lose panel, kept inside the button.
     auto* panel = dynamic_cast<obj_well_lose_panel*>(room().first_named("obj_well_lose_panel"));
     if (!panel || !on || shine_turn() == 0 || panel->blink != shine_turn() || panel->blink_time == 0) return;
@@ -252,7 +252,8 @@ void obj_btn_well_watch_ads::on_create() {
     obj_btn::on_create();
     sprite_index = engine::sprites().get("spr_dialog_reward_btn_2");
     image_speed = 0;
-    caption_width = 0.68;
+    caption_width = 0.62;
+    caption_shift = 32;   // clear of the video badge
 }
 
 bool obj_btn_well_watch_ads::available() const {

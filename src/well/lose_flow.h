@@ -68,6 +68,7 @@ protected:
     virtual int shine_turn() const { return 0; }   // the lose panel's blink value it shines at
     virtual bool available() const { return true; }
     double caption_width = 0.85;
+    double caption_shift = 0;
     engine::TextImage caption_img_;
 };
 
