@@ -183,3 +183,40 @@ TEST(HelperShelf, TurnsWithTwoFingersOnlyToFreePosesAndEndsBeams) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the store trip from a level
+
+#include "arcade_fixture.h"
+
+namespace {
+
+TEST(ShelfTokenStoreTrip, BackReturnsIntoTheSameNightLevelWithItsCounterAndDarkness) {
+    arcade_test::ArcadeGame a;
+    a.passed(6);
+    gameProgress.set("polka_token", 0);
+    gameProgress.set("gold", 0);
+    a.level(4);   // a night level
+    a.enter("room_arkade_stage");
+    a.skip_banner();
+    ASSERT_GE(a.run_until([&] { return shell::G().drw_fade == 1; }, 400), 0) << "the night began";
+    const int cnt = a.counter().cnt;
+    const int level_entries = a.g.room_entries();
+    obj_polka_token* token = a.first<obj_polka_token>();
+    ASSERT_NE(token, nullptr);
+    ASSERT_TRUE(token->visible);
+    a.tap(*token);
+    ASSERT_EQ(a.room().name(), "room_store");
+    EXPECT_EQ(shell::G().store_select, 1) << "on its tokens tab";
+    EXPECT_EQ(shell::G().drw_fade, 1) << "the kept level keeps its night";
+    a.g.input().key(engine::Key::Back, true);
+    a.run(1);
+    a.g.input().key(engine::Key::Back, false);
+    a.run(5);
+    ASSERT_EQ(a.room().name(), "room_arkade_stage");
+    EXPECT_GT(a.g.room_entries(), level_entries);
+    EXPECT_EQ(a.counter().cnt, cnt) << "the same attempt";
+    EXPECT_EQ(shell::G().drw_fade, 1);
+    EXPECT_TRUE(a.first<obj_polka_token>()) << "the button is still there";
+}
+
+}  // namespace
