@@ -100,6 +100,7 @@ void well_panel::on_alarm(int n) {
 }
 
 void well_panel::on_destroy() {
+    G().help_hend = 0;
     if (shell::obj_scr_block* b = block.get()) b->destroy();
     block.reset();
     remove_sequence();

@@ -262,4 +262,77 @@ TEST(Well, TheBestIsOnDiskHoweverTheRunEnds) {
     }
 }
 
+// The flights of a straight pull from a left hand on an untilted table, with
+// nothing in the way: the coin's offsets from the hand, frame by frame.
+struct Flight {
+    double pull;
+    std::vector<engine::Vec2> path;   // (right of the hand, above the hand)
+};
+
+std::vector<Flight> free_flights() {
+    std::vector<Flight> out;
+    for (double pull = 220; pull <= 400; pull += 10) {
+        WellRoom w;
+        EXPECT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+        const double hx = w.hand().x, hy = w.hand().y;
+        for (obj_data_obj_full_edit* o : w.room().all<obj_data_obj_full_edit>()) o->destroy();
+        const int id = w.shoot(pull, 0);
+        Flight f{pull, {}};
+        for (int n = 0; n < 240; ++n) {
+            shot::obj_n_coin* c = w.find_coin(id);
+            if (!c || hy - c->y < -600) break;
+            f.path.push_back({c->x - hx, hy - c->y});
+            w.run(1);
+        }
+        out.push_back(f);
+    }
+    return out;
+}
+
+// The pull whose falling coin crosses the shelf's height nearest the shelf's middle.
+double pull_for(const std::vector<Flight>& flights, double aside, double up) {
+    double best = flights.front().pull, miss = 1e9;
+    for (const Flight& f : flights)
+        for (std::size_t i = 1; i < f.path.size(); ++i) {
+            const engine::Vec2 a = f.path[i - 1], b = f.path[i];
+            if (!(a.y >= up && b.y < up) || b.y >= a.y) continue;
+            const double t = (a.y - up) / (a.y - b.y), x = a.x + (b.x - a.x) * t;
+            if (std::fabs(x - aside) < miss) miss = std::fabs(x - aside), best = f.pull;
+        }
+    return best;
+}
+
+// The generated stretch of a run (the ten shelves before the first chunk) by real shots.
+TEST(Well, AScriptedPlayerClimbsByRealShots) {
+    const std::vector<Flight> flights = free_flights();
+    WellRoom w;
+    int shots = 0;
+    while (w.ctl().curr_record < 10 && shots < 40) {
+        if (w.room().first_named("obj_well_lose_panel")) {
+            auto* more = w.room().first_named("obj_btn_well_watch_ads");
+            ASSERT_TRUE(more && dynamic_cast<well::obj_btn_well_watch_ads*>(more)->available())
+                << "out of tries at record " << w.ctl().curr_record << " after " << shots << " shots";
+            more->user_event(15);
+            w.run(2);
+        }
+        ASSERT_GE(w.run_until([&] { return w.settled() || w.room().first_named("obj_well_lose_panel"); }, 3000), 0);
+        if (!w.settled()) continue;
+        obj_data_obj_full_edit* goal = w.next_goal();
+        ASSERT_NE(goal, nullptr);
+        const bool right = w.hand().object_name() == "obj_n_joystick_right";
+        const double aside = (goal->x - w.hand().x) * (right ? -1 : 1);
+        const double up = w.hand().y - (goal->bbox().top - 12);
+        // The press may start anywhere but on a prop or a button.
+        const double pull = pull_for(flights, aside, up);
+        int launched = 0;
+        for (engine::Vec2 at : {engine::Vec2{500, 300}, engine::Vec2{700, 1100}, engine::Vec2{300, 900}})
+            if (!launched) launched = w.shoot(pull, 0, at.x, at.y);
+        ASSERT_NE(launched, 0) << "no press point free at record " << w.ctl().curr_record;
+        ++shots;
+        w.run_until([&] { return w.settled() || w.room().first_named("obj_well_lose_panel"); }, 3000);
+    }
+    EXPECT_GE(w.ctl().curr_record, 10) << shots << " shots";
+    EXPECT_EQ(shell::gameProgress.num("well_record"), w.ctl().curr_record);
+}
+
 }  // namespace
