@@ -97,7 +97,9 @@ class obj_n_joystick : public engine::Instance {
     // Coins that are shot and scored: the tower.
     static int tower_count(engine::Room& room);
     // A new waiting coin at the table's spawn point, carried to the coin point.
-    virtual obj_n_coin& make_coin();
+    obj_n_coin& make_coin();
+    // The new coin itself, made where this hand makes its coins (the well's hands make their own kind).
+    virtual obj_n_coin& create_coin_instance();
     // The snapshot of the tower (classic, at every release).
     void take_snapshot();
     // Starts a supply flight from the counter to the launch table.

@@ -12,18 +12,9 @@ namespace well {
 REGISTER_OBJECT(obj_n_joystick_right);
 REGISTER_OBJECT(obj_n_joystick_left);
 
-shot::obj_n_coin& well_hand::make_coin() {
+shot::obj_n_coin& well_hand::create_coin_instance() {
     const engine::Vec2 sp = coin_creation_point();
-    auto& c = room().create<obj_n_coin_well>(sp.x, sp.y, -1);
-    const engine::Vec2 p = coin_point();
-    _x = p.x, _y = p.y;
-    angle = -image_angle;
-    c.place(_x, _y, angle);
-    c.set_physics(true);
-    c._new = 1;
-    coin = &c;
-    can_create_coin = 0;
-    return c;
+    return room().create<obj_n_coin_well>(sp.x, sp.y, -1);
 }
 
 void well_hand::start_supply_flight() {

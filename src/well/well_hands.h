@@ -11,7 +11,7 @@ namespace well {
 // What both well hands share (not an object type of its own).
 class well_hand : public shot::obj_n_joystick {
 public:
-    shot::obj_n_coin& make_coin() override;
+    shot::obj_n_coin& create_coin_instance() override;
     void start_supply_flight() override;
     // Where a new coin of this hand is made before it is put on the coin point.
     virtual engine::Vec2 coin_creation_point() const = 0;
