@@ -57,6 +57,21 @@ namespace platform {
 
 using engine::Color;
 
+// A drawing call of a screen frame that nobody watches, kept to be replayed.
+struct SdlRenderer::Command {
+    enum class Kind { Clear, Fill, Triangles, Quad, Clip } kind = Kind::Clear;
+    float f[11] = {};
+    int clip[4] = {};
+    double alpha = 1, angle = 0;
+    Color color;
+    engine::BlendMode blend = engine::BlendMode::Normal;
+    bool flip_x = false, flip_y = false, on = false;
+    SdlTexture* tex = nullptr;
+    std::size_t first = 0, count = 0;   // vertices in record_vertices_
+};
+
+SdlRenderer::SdlRenderer() = default;
+
 namespace {
 SDL_BlendMode sdl_blend(engine::BlendMode m) {
     switch (m) {
@@ -152,17 +167,6 @@ void SdlRenderer::begin_frame() {
 
 using engine::Texture;
 
-struct SdlRenderer::Command {
-    enum class Kind { Clear, Fill, Triangles, Quad, Clip } kind = Kind::Clear;
-    float f[11] = {};
-    int clip[4] = {};
-    double alpha = 1, angle = 0;
-    Color color;
-    engine::BlendMode blend = engine::BlendMode::Normal;
-    bool flip_x = false, flip_y = false, on = false;
-    SdlTexture* tex = nullptr;
-    std::size_t first = 0, count = 0;   // vertices in record_vertices_
-};
 
 void SdlRenderer::set_screen_watched(bool watched) { watched_ = watched; }
 
