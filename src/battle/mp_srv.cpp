@@ -96,9 +96,9 @@ void obj_MP_srv::on_create() {
 }
 
 void obj_MP_srv::room_start() {
-    // Draws differ from run to run of a phone; headless, the clock is the game's own.
+    // Draws differ from run to run of a phone; a headless run keeps its --seed.
     const double ms = std::fmod(std::floor(shell::current_datetime() * 86400000.0), 4294967296.0);
-    game().seed(unsigned(ms));
+    game().reseed(unsigned(ms));
     const std::string& here = room().name();
     if (here == "room_main_menu") scr_MP_stop();   // closes a connection a won game left open
     if (here != kBattleRoom) return;
@@ -165,12 +165,14 @@ void obj_MP_srv::connect_step() {
         reader_.clear();
         port_ = int(engine::setting_number("battle_server_port", 60801));
         client_socket = tcp()->connect(engine::setting_text("battle_server_host"), port_, kConnectTimeoutSeconds);
+        connecting_ = true;
         return;
     }
     scr_start_bot();
 }
 
 void obj_MP_srv::on_connect_result(bool ok) {
+    connecting_ = false;
     if (ok) {
         server = 1;
         socket_open_ = true;
@@ -210,9 +212,10 @@ void obj_MP_srv::scr_mp_string_send(const std::string& text) {
 }
 
 void obj_MP_srv::close_socket() {
-    // The platform sends what is queued before it lets the socket go.
-    if (socket_open_ && tcp()) tcp()->close(client_socket);
-    socket_open_ = false;
+    // The platform sends what is queued before it lets the socket go; a
+    // connect still under way is called off.
+    if ((socket_open_ || connecting_) && tcp()) tcp()->close(client_socket);
+    socket_open_ = connecting_ = false;
 }
 
 void obj_MP_srv::scr_MP_stop() {
@@ -246,7 +249,7 @@ void obj_MP_srv::on_async(const engine::AsyncEvent& ev) {
     nlohmann::json shown = {{"type", type}, {"socket", client_socket}, {"port", port_}};
     if (d.contains("succeeded")) shown["succeeded"] = d["succeeded"];
     sdm("network map-" + shown.dump());
-    if (type == "connect") on_connect_result(d.value("succeeded", false));
+    if (type == "connect" && connecting_) on_connect_result(d.value("succeeded", false));
     else if (type == "data" && socket_open_) {
         const auto it = d.find("buffer");
         if (it != d.end() && it->is_string()) on_data(it->get<std::string>());
@@ -483,7 +486,8 @@ void obj_MP_srv::draw_battle_room() {
     engine::Room& r = room();
     const shot::obj_counter* counter = r.first<shot::obj_counter>();
     if (!counter) return;
-    const double lx = counter->x, rx = r.width() - counter->x, cy = counter->y;
+    // The opponent's side mirrors the counter's, as the counter draws its second count.
+    const double lx = counter->x, rx = r.view.right() - counter->x, cy = counter->y;
     const engine::SpriteId banner = engine::sprites().find("spr_nick_banner");
     if (banner != engine::no_sprite) {
         engine::gfx::sprite(banner, 1, lx - banner_shift, cy + 150);

@@ -99,6 +99,7 @@ private:
     std::string send_buffer_;      // reused for every line
     int port_ = 0;                 // the server's port of the current attempt
     bool socket_open_ = false;     // a connection of ours is open
+    bool connecting_ = false;      // a connect of ours has not answered yet
     std::string my_name_, opp_name_;
     engine::TextImage conn_image_, my_name_image_, opp_name_image_;
 };

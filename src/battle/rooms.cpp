@@ -54,7 +54,7 @@ ROOMS(battle) {
         {"obj_bg_play", 576, 1024, 0, "BG", {}},
         {"obj_shelf", kShelfX, kShelfY, 0, "Instances", {}},
         {"obj_table", kTableX, kTableY, 0, "Instances", {}},
-        {"obj_counter", 140, 300, 0, "Interface", {}},
+        {"obj_counter", 290, 270, 0, "Interface", {}},
         {"obj_shkala", 1080, 1200, 0, "Interface", {}},
         {"obj_btn_back", 110, 110, 0, "Interface", {}},
     };

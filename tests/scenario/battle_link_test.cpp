@@ -350,10 +350,18 @@ TEST_F(BattleLink, ALostServerDuringTheGameEndsItWithoutAResult) {
     g->run_frame();
     into_battle(0);
     g->room().create<win_panel_stub>(0, 0, 0);
+    auto hang_ups = [&] {
+        const std::vector<std::string> lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("\"type\":\"disconnect\"") != std::string::npos;
+        });
+    };
+    const auto before = hang_ups();
     peer->close_client();
-    frames(20);
-    until([&] { return false; }, 20);
+    ASSERT_GE(until([&] { return hang_ups() > before; }), 0) << "the hang-up reached the client";
+    frames(2);
     EXPECT_EQ(srv->server, 2);
+    EXPECT_EQ(room(), "room_multiplayer_1");
 }
 
 TEST_F(BattleLink, ALineOverTheCapCountsAsALostConnection) {

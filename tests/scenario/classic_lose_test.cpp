@@ -379,8 +379,8 @@ TEST(ClassicLose, PanelClosedOutsideGivesNoFreeCoins) {
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_TRUE(panel_with_buttons(p));
-        ASSERT_FALSE(first<obj_no_coins_panel>(p)->bbox().contains(576, 2010));
-        tap_at(p, 576, 2010);
+        ASSERT_FALSE(first<obj_no_coins_panel>(p)->bbox().contains(20, 1024));
+        tap_at(p, 20, 1024);
         EXPECT_FALSE(p.room().exists<obj_no_coins_panel>()) << "a tap outside closes the panel";
         ASSERT_GE(p.run_until([&] { return p.room().exists<obj_lose_classic>(); }, 60), 0)
             << "the next turn end loses again";
@@ -498,6 +498,29 @@ TEST(RestoreToken, WithATokenTheQuestionThenOkRebuildsTheLastShot) {
     EXPECT_FALSE(p.room().exists<obj_restore_dialog>());
     EXPECT_FALSE(p.room().exists<meta::obj_dialog_panel>());
     EXPECT_EQ(open_tooltip_text(p), shell::txt("noth_r"));
+}
+
+TEST(RestoreToken, TheQuestionOpensOnceEveryCoinRestsAlsoDuringThePostShotWait) {
+    TokenRoom p(1);
+    const Snapshot s = tower_then_miss(p);
+    // Every coin at rest, the post-shot wait still counting down.
+    ASSERT_GE(p.run_until([&] { return p.hand().all_stop == 1 && p.hand().wait_after_shot_t < 18; }, 900), 0);
+    ASSERT_EQ(p.hand().ex_coin, 0) << "the turn has not ended yet";
+    p.press(p.token().x, p.token().y);
+    p.run(1);
+    p.release(p.token().x, p.token().y);
+    p.run(10);
+    ASSERT_TRUE(p.room().exists<obj_restore_dialog>());
+    EXPECT_NE(open_tooltip_text(p), shell::txt("wiat_c"));
+
+    // OK: the tower of the last release, and the turn that was ending hands
+    // the next coin, charged from the counter as it stood then.
+    tap(p, first<obj_btn_restore_rst>(p));
+    EXPECT_EQ(p.hand().points, s.points);
+    expect_tower_as(p, s);
+    ASSERT_GE(p.wait_ready(), 0);
+    EXPECT_EQ(p.counter().cnt, s.cnt - 1);
+    EXPECT_EQ(p.hand().points, s.points);
 }
 
 TEST(RestoreToken, NotNowKeepsTheTokenAndTheShotRestorable) {

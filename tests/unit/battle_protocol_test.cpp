@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "battle_line_entry.h"
 #include "battle_protocol/battle_protocol.h"
 
 using namespace battle_protocol;
@@ -283,4 +287,24 @@ TEST(BattleProtocol, WrittenMessagesParseBackToThemselves) {
     }
     EXPECT_EQ(write(rebuild(2, {{1, 10, 20, 30}})), "RP2:1:10:20:30:");
     EXPECT_EQ(write(bare(Code::Ping)), "PI");
+}
+
+// The fuzzer's seed corpus and every crash it saved, through the fuzzer's own checks.
+TEST(BattleProtocol, FuzzCorpusAndSavedCrashesPassTheFuzzChecks) {
+    namespace fs = std::filesystem;
+    int inputs = 0;
+    for (const char* folder : {"corpus/battle_line", "crashes/battle_line"}) {
+        const fs::path dir = fs::path(COINSHELF_FUZZ_DIR) / folder;
+        ASSERT_TRUE(fs::is_directory(dir)) << dir;
+        for (const auto& f : fs::directory_iterator(dir)) {
+            if (!f.is_regular_file() || f.path().filename().string().front() == '.') continue;
+            std::ifstream in(f.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string why;
+            EXPECT_TRUE(battle_fuzz::check_input(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &why))
+                << f.path() << ": " << why;
+            ++inputs;
+        }
+    }
+    EXPECT_GT(inputs, 0) << "the seed corpus is in the repository";
 }

@@ -247,6 +247,13 @@ TEST_F(Store, TheBackKeyInAnyFrameAfterAFreeTakeNeverStartsTheCoolDownWithoutThe
             EXPECT_FALSE(chest_shown());
             EXPECT_EQ(gameProgress.get(c.key), before_next);
         }
+
+    // A free reward still owed when the store ends is not handed to the next visit's free row.
+    G().store_select = 2;
+    enter("room_store", 3);
+    G().reward_for_ads = 1;
+    enter("room_main_menu", 1);
+    EXPECT_EQ(G().reward_for_ads, 0);
 }
 
 TEST_F(Store, TheCountdownTakesWholeSecondsFirst) {
