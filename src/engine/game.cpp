@@ -46,6 +46,11 @@ double random_range(double a, double b) {
 }
 
 Game::Game(Renderer* renderer) : renderer_(renderer) {
+    if (!renderer_) {
+        // The design screen: pictures are made at one pixel a room unit.
+        null_renderer_ = std::make_unique<NullRenderer>(int(kDesignWidth), int(kDesignWidth * 16 / 9));
+        renderer_ = null_renderer_.get();
+    }
     previous_ = g_current;
     g_current = this;
 }
@@ -189,6 +194,15 @@ void Game::enter_room(const std::string& name, bool restart) {
         if (change_pending()) break;
     }
     room_->purge_dead();
+    // The room's pictures are made now, on worker threads, rather than one by
+    // one as its first frames draw them (a window only; see warm_sprites).
+    if (!change_pending() && !renderer_->headless()) {
+        std::vector<SpriteId> ids;
+        for (Instance* i : room_->instances())
+            if (i->sprite_index != no_sprite && std::find(ids.begin(), ids.end(), i->sprite_index) == ids.end())
+                ids.push_back(i->sprite_index);
+        warm_sprites(ids);
+    }
 }
 
 bool Game::apply_pending() {
@@ -244,8 +258,8 @@ bool Game::each(const std::function<void(Instance&)>& fn) {
 
 // ---------------------------------------------------------------- display mapping
 
-int Game::display_width() const { return renderer_ ? renderer_->screen_width() : int(room_->view.w); }
-int Game::display_height() const { return renderer_ ? renderer_->screen_height() : int(room_->view.h); }
+int Game::display_width() const { return has_screen() ? renderer_->screen_width() : int(room_->view.w); }
+int Game::display_height() const { return has_screen() ? renderer_->screen_height() : int(room_->view.h); }
 
 Touch Game::to_touch(int finger, double dx, double dy) const {
     Touch t;
@@ -388,6 +402,7 @@ void Game::apply_launch_overrides() {
     launch_applied_ = true;
     if (set_hook)
         for (auto& [k, v] : launch_.sets) set_hook(k, v);
+    if (launch_.level > 0 && level_hook) level_hook(launch_.level);
     if (!launch_.room_override.empty()) goto_room(launch_.room_override);
 }
 
@@ -451,9 +466,9 @@ void Game::run_frame() {
 }
 
 void Game::draw_frame() {
-    if (!renderer_) return;
     renderer_->begin_frame();
     renderer_->set_target(nullptr);
+    renderer_->set_screen_watched(draw_every_frame || !renderer_->headless() || !screenshot_requests_.empty());
     renderer_->clear(room_->def().background);
     gfx::reset_state();
 
@@ -472,7 +487,9 @@ void Game::draw_frame() {
     room_->purge_dead();
 
     for (const std::string& path : screenshot_requests_) {
-        if (save_png(renderer_->read_pixels(), path))
+        if (!has_screen())
+            log_line("screenshot skipped (no screen): " + path);
+        else if (save_png(renderer_->read_pixels(), path))
             log_line("screenshot " + path);
         else
             log_line("screenshot failed: " + path);

@@ -32,6 +32,7 @@ namespace engine {
 struct LaunchOptions {
     std::string room_override;                                  // --room
     std::vector<std::pair<std::string, std::string>> sets;      // --set KEY=VALUE
+    int level = 0;                                              // --level N (0: none)
 };
 
 class Game {
@@ -75,7 +76,10 @@ public:
     Services& services() { return services_; }
     void set_services(Services s) { services_ = std::move(s); }
     AsyncQueue& async() { return async_; }
+    // The renderer; a game made without one draws against a NullRenderer.
     Renderer* renderer() { return renderer_; }
+    // False when the game draws against its own NullRenderer.
+    bool has_screen() const { return !null_renderer_; }
     std::mt19937& rng() { return rng_; }
     void seed(unsigned s) { rng_.seed(s); }
 
@@ -106,6 +110,7 @@ public:
     std::function<void()> on_restart;                       // after game_restart cleared everything
     std::function<void(nlohmann::json&)> dump_hook;         // adds the progress map and friends
     std::function<void(const std::string&, const std::string&)> set_hook;   // --set KEY=VALUE
+    std::function<void(int)> level_hook;                                     // --level N
     LaunchOptions& launch() { return launch_; }
     // Applies --set and --room; the start-up calls it once the progress is loaded.
     void apply_launch_overrides();
@@ -116,6 +121,9 @@ public:
     nlohmann::json dump_state() const;
     // Screenshot of the next drawn frame.
     void request_screenshot(const std::string& path) { screenshot_requests_.push_back(path); }
+    // Headless, a frame nobody asked to see skips its pixel work (its draw
+    // events still run); true draws every frame in full all the same.
+    bool draw_every_frame = false;
 
 private:
     friend class Instance;
@@ -141,6 +149,7 @@ private:
     // until its service is destroyed.
     AsyncQueue async_;
     Services services_;
+    std::unique_ptr<NullRenderer> null_renderer_;   // when made without a renderer
     Renderer* renderer_;
     Input input_;
     std::mt19937 rng_{12345};

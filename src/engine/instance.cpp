@@ -60,6 +60,7 @@ Game& Instance::game() const { return engine::game(); }
 void Instance::destroy() {
     if (!alive_) return;
     alive_ = false;
+    if (room_) room_->changed();
     on_destroy();
     on_clean_up();
     destroy_body();
@@ -68,6 +69,7 @@ void Instance::destroy() {
 void Instance::remove_silently() {
     if (!alive_) return;
     alive_ = false;
+    if (room_) room_->changed();
     on_clean_up();
     destroy_body();
 }

@@ -36,6 +36,7 @@ void Room::adopt(std::unique_ptr<Instance> p, double x, double y, int depth) {
     inst->room_ = this;
     game().register_instance(inst);
     instances_.push_back(std::move(p));
+    changed();
     inst->on_create();
 }
 
@@ -51,17 +52,28 @@ Instance* Room::create_named(const std::string& type, double x, double y, int de
     return inst;
 }
 
+const std::vector<void*>& Room::named(const std::string& type) const {
+    QueryList& l = named_[type];
+    if (l.generation != generation_) {
+        l.items.clear();
+        for (auto& p : instances_)
+            if (p->alive_ && p->active_ && p->type().is(type)) l.items.push_back(p.get());
+        l.generation = generation_;
+    }
+    return l.items;
+}
+
 std::vector<Instance*> Room::all_named(const std::string& type) const {
+    const std::vector<void*>& items = named(type);
     std::vector<Instance*> out;
-    for (auto& p : instances_)
-        if (p->alive_ && p->active_ && p->type().is(type)) out.push_back(p.get());
+    out.reserve(items.size());
+    for (void* p : items) out.push_back(static_cast<Instance*>(p));
     return out;
 }
 
 Instance* Room::first_named(const std::string& type) const {
-    for (auto& p : instances_)
-        if (p->alive_ && p->active_ && p->type().is(type)) return p.get();
-    return nullptr;
+    const std::vector<void*>& items = named(type);
+    return items.empty() ? nullptr : static_cast<Instance*>(items.front());
 }
 
 std::vector<Instance*> Room::instances() const {
@@ -72,8 +84,14 @@ std::vector<Instance*> Room::instances() const {
     return out;
 }
 
-void Room::deactivate(Instance& inst) { inst.active_ = false; }
-void Room::activate(Instance& inst) { inst.active_ = true; }
+void Room::deactivate(Instance& inst) {
+    inst.active_ = false;
+    changed();
+}
+void Room::activate(Instance& inst) {
+    inst.active_ = true;
+    changed();
+}
 
 int Room::layer_depth(const std::string& name) const {
     for (auto& l : layers_)
@@ -99,6 +117,7 @@ void Room::purge_dead() {
     auto it = std::stable_partition(instances_.begin(), instances_.end(), [](auto& p) { return p->alive_; });
     for (auto i = it; i != instances_.end(); ++i) game().unregister_instance(i->get());
     instances_.erase(it, instances_.end());
+    changed();
 }
 
 std::unique_ptr<Instance> Room::release(Instance* inst) {
@@ -106,6 +125,7 @@ std::unique_ptr<Instance> Room::release(Instance* inst) {
         if (it->get() == inst) {
             auto p = std::move(*it);
             instances_.erase(it);
+            changed();
             return p;
         }
     return nullptr;
@@ -117,6 +137,7 @@ void Room::insert_carried(std::unique_ptr<Instance> p) {
     auto pos = std::upper_bound(instances_.begin(), instances_.end(), p->id(),
                                 [](int id, const std::unique_ptr<Instance>& q) { return id < q->id(); });
     instances_.insert(pos, std::move(p));
+    changed();
 }
 
 }  // namespace engine

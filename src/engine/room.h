@@ -4,9 +4,12 @@
 // creation code, then room start of every instance. A persistent room keeps
 // its instances while the game is elsewhere and, when entered again, runs
 // only room start.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -89,40 +92,44 @@ public:
     // Creates by type name (level tables); nullptr and a log line when unknown.
     Instance* create_named(const std::string& type, double x, double y, int depth);
 
-    // ---- queries over a type and its subtypes, in creation order, live and active only
+    // ---- queries over a type and its subtypes, in creation order, live and active only.
+    // Each type's list is kept until the room's instances change, so an
+    // object may ask every frame without the cost growing with the room.
     template <class T>
     std::vector<T*> all() const {
+        const std::vector<void*>& items = typed<T>();
         std::vector<T*> out;
-        for (auto& p : instances_)
-            if (p->alive_ && p->active_)
-                if (T* t = dynamic_cast<T*>(p.get())) out.push_back(t);
+        out.reserve(items.size());
+        for (void* p : items) out.push_back(static_cast<T*>(p));
         return out;
     }
     template <class T>
     T* first() const {
-        for (auto& p : instances_)
-            if (p->alive_ && p->active_)
-                if (T* t = dynamic_cast<T*>(p.get())) return t;
-        return nullptr;
+        const std::vector<void*>& items = typed<T>();
+        return items.empty() ? nullptr : static_cast<T*>(items.front());
     }
     template <class T>
     bool exists() const { return first<T>() != nullptr; }
     template <class T>
-    int count() const {
-        int n = 0;
-        for (auto& p : instances_)
-            if (p->alive_ && p->active_ && dynamic_cast<T*>(p.get())) ++n;
-        return n;
-    }
+    int count() const { return int(typed<T>().size()); }
     template <class T>
     T* nearest(double px, double py) const {
         T* best = nullptr;
         double bd = 0;
-        for (T* t : all<T>()) {
+        for (void* p : typed<T>()) {
+            T* t = static_cast<T*>(p);
             double d = point_distance(px, py, t->x, t->y);
             if (!best || d < bd) best = t, bd = d;
         }
         return best;
+    }
+    // Calls fn for every live, active instance of T in creation order without
+    // building a list (for per-frame scans). fn must not create instances.
+    template <class T, class F>
+    void each_of(F&& fn) const {
+        for (auto& p : instances_)
+            if (p->alive_ && p->active_)
+                if (T* t = dynamic_cast<T*>(p.get())) fn(*t);
     }
     std::vector<Instance*> all_named(const std::string& type) const;
     Instance* first_named(const std::string& type) const;
@@ -135,11 +142,13 @@ public:
     void deactivate_all() {
         for (auto& p : instances_)
             if (p->alive_ && dynamic_cast<T*>(p.get())) p->active_ = false;
+        changed();
     }
     template <class T>
     void activate_all() {
         for (auto& p : instances_)
             if (p->alive_ && dynamic_cast<T*>(p.get())) p->active_ = true;
+        changed();
     }
 
     // ---- layers
@@ -154,6 +163,26 @@ private:
     void purge_dead();
     std::unique_ptr<Instance> release(Instance* inst);   // hands a run-long instance to the next room
     void insert_carried(std::unique_ptr<Instance> p);
+    // Every change to which instances are live and active goes through here.
+    void changed() { ++generation_; }
+
+    struct QueryList {
+        std::uint64_t generation = ~std::uint64_t(0);
+        std::vector<void*> items;
+    };
+    template <class T>
+    const std::vector<void*>& typed() const {
+        QueryList& l = typed_[std::type_index(typeid(T))];
+        if (l.generation != generation_) {
+            l.items.clear();
+            for (auto& p : instances_)
+                if (p->alive_ && p->active_)
+                    if (T* t = dynamic_cast<T*>(p.get())) l.items.push_back(t);
+            l.generation = generation_;
+        }
+        return l.items;
+    }
+    const std::vector<void*>& named(const std::string& type) const;
 
     RoomDef def_;
     bool persistent_ = false;
@@ -162,6 +191,9 @@ private:
     std::vector<std::unique_ptr<Instance>> instances_;
     std::vector<LayerDef> layers_;
     std::unique_ptr<phys::World> physics_;
+    std::uint64_t generation_ = 0;
+    mutable std::unordered_map<std::type_index, QueryList> typed_;
+    mutable std::unordered_map<std::string, QueryList> named_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "battle_protocol/battle_protocol.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 
@@ -18,7 +19,7 @@ nlohmann::json built_in_defaults() {
         {"catalogue_host", "store.coinshelf.example"},
         {"battle_server_host", "battle.coinshelf.example"},
         {"battle_server_port", 60801},
-        {"battle_password", "coinshelf-battle-placeholder"},
+        {"battle_password", battle_protocol::kDefaultPassword},
         {"other_games_url", "https://coinshelf.example/games"},
         {"developer_status", false},
     };

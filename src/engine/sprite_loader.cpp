@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -236,10 +237,8 @@ struct FrameJob {
     std::size_t sprite = 0;   // index into the sprite list
     int number = 0;           // frame number from the file name
     fs::path path;
-    std::string svg;
     bool ok = false;
     std::string error;
-    RgbaImage normal, grey, silhouette;
 };
 
 struct SpriteWork {
@@ -249,6 +248,22 @@ struct SpriteWork {
     IndexEntry entry;
     std::vector<std::size_t> jobs;
 };
+
+// The pixels of one frame file at w × h, read and rasterised when asked
+// (on any thread: the sprite warm-up runs these on workers).
+PixelSource frame_source(const fs::path& path, int w, int h) {
+    return [path, w, h] {
+        static std::mutex log_mutex;
+        auto text = read_text(path);
+        std::string err = "cannot read the file";
+        RgbaImage img = text ? rasterise_svg(*text, w, h, err) : RgbaImage{};
+        if (img.width == 0) {
+            std::lock_guard<std::mutex> lock(log_mutex);
+            log_line("sprites: " + path.string() + ": " + err + "; frame not drawn");
+        }
+        return img;
+    };
+}
 
 // Frame files of a sprite folder, by frame number.
 std::vector<std::pair<int, fs::path>> frame_files(const fs::path& folder) {
@@ -357,40 +372,8 @@ SpriteLoadStats load_sprites(const std::string& dir_name, double texture_scale) 
                   << "x" << s.size.y << " like the sprite's first frame; drawn at the sprite's size";
                 log_line(m.str());
             }
-            j.svg = std::move(*text);
             j.ok = true;
         }
-    }
-
-    // Rasterise on every core: SVG parsing and rasterising are independent per
-    // frame; only the textures must be made on this thread.
-    if (renderer) {
-        std::atomic<std::size_t> next{0};
-        auto worker = [&] {
-            for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
-                FrameJob& j = jobs[i];
-                if (!j.ok) continue;
-                const SpriteWork& s = work[j.sprite];
-                const int w = std::max(1, int(std::lround(s.size.x * texture_scale)));
-                const int h = std::max(1, int(std::lround(s.size.y * texture_scale)));
-                std::string err;
-                j.normal = rasterise_svg(j.svg, w, h, err);
-                j.svg.clear();
-                if (j.normal.width == 0) {
-                    j.error = err;
-                    j.ok = false;
-                    continue;
-                }
-                if (s.entry.grey) j.grey = image::grey(j.normal);
-                if (s.entry.silhouette) j.silhouette = image::silhouette(j.normal);
-            }
-        };
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const std::size_t n = std::min<std::size_t>({cores, 16, jobs.size()});
-        std::vector<std::thread> threads;
-        for (std::size_t i = 1; i < n; ++i) threads.emplace_back(worker);
-        worker();
-        for (auto& t : threads) t.join();
     }
 
     auto& messages = frame_messages();
@@ -411,14 +394,22 @@ SpriteLoadStats load_sprites(const std::string& dir_name, double texture_scale) 
                 continue;
             }
             if (!renderer) continue;
-            Texture* t = renderer->create_texture(j.normal);
+            // Only the size is known now; the pixels are made when the frame
+            // is first drawn, and again if the picture cache let them go.
+            const int w = std::max(1, int(std::lround(s.size.x * texture_scale)));
+            const int h = std::max(1, int(std::lround(s.size.y * texture_scale)));
+            PixelSource normal = frame_source(j.path, w, h);
+            Texture* t = renderer->create_lazy_texture(w, h, normal);
             if (!t) {
                 ++stats.failed;
                 continue;
             }
             sp.frames.push_back(t);
-            if (s.entry.grey) sp.grey_frames.push_back(renderer->create_texture(j.grey));
-            if (s.entry.silhouette) sp.silhouette_frames.push_back(renderer->create_texture(j.silhouette));
+            if (s.entry.grey)
+                sp.grey_frames.push_back(renderer->create_lazy_texture(w, h, [normal] { return image::grey(normal()); }));
+            if (s.entry.silhouette)
+                sp.silhouette_frames.push_back(
+                    renderer->create_lazy_texture(w, h, [normal] { return image::silhouette(normal()); }));
             ++stats.frames;
         }
         if (!s.has_size) log_line("sprites: " + s.name + " has no usable frame");
@@ -443,17 +434,15 @@ const std::string* sprite_frame_message(const Sprite& s, int frame) {
 
 // ---------------------------------------------------------------- image sprites
 
-SpriteId add_image_sprite(const std::string& name, const RgbaImage& image, Vec2 origin, double scale,
-                          ImageKind kind) {
-    Renderer* r = current_renderer();
-    if (!r || image.width <= 0 || image.height <= 0) return no_sprite;
-    if (scale <= 0) scale = 1;
-    Texture* t = r->create_texture(image);
-    if (!t) return no_sprite;
+namespace {
+
+// Registers a one-frame sprite of a texture `w` × `h` pixels at `scale` pixels a room unit.
+SpriteId add_texture_sprite(const std::string& name, Texture* t, int w, int h, Vec2 origin, double scale,
+                            ImageKind kind) {
     Sprite s;
     s.name = name;
-    s.width = image.width / scale;
-    s.height = image.height / scale;
+    s.width = w / scale;
+    s.height = h / scale;
     s.xorig = origin.x;
     s.yorig = origin.y;
     s.bbox = Rect{0, 0, s.width, s.height};
@@ -466,6 +455,37 @@ SpriteId add_image_sprite(const std::string& name, const RgbaImage& image, Vec2 
     frame_messages().erase(name);
     image_sprites()[id] = ImageEntry{kind, t};
     return id;
+}
+
+}  // namespace
+
+SpriteId add_image_sprite(const std::string& name, const RgbaImage& image, Vec2 origin, double scale,
+                          ImageKind kind) {
+    Renderer* r = current_renderer();
+    if (!r || image.width <= 0 || image.height <= 0) return no_sprite;
+    if (scale <= 0) scale = 1;
+    Texture* t = r->create_texture(image);
+    if (!t) return no_sprite;
+    return add_texture_sprite(name, t, image.width, image.height, origin, scale, kind);
+}
+
+SpriteId add_lazy_image_sprite(const std::string& name, int w, int h, PixelSource make, Vec2 origin, double scale,
+                               ImageKind kind) {
+    Renderer* r = current_renderer();
+    if (!r || w <= 0 || h <= 0) return no_sprite;
+    if (scale <= 0) scale = 1;
+    Texture* t = r->create_lazy_texture(w, h, std::move(make));
+    if (!t) return no_sprite;
+    return add_texture_sprite(name, t, w, h, origin, scale, kind);
+}
+
+void warm_sprites(const std::vector<SpriteId>& ids) {
+    Renderer* r = current_renderer();
+    if (!r) return;
+    std::vector<Texture*> textures;
+    for (SpriteId id : ids)
+        if (const Sprite* s = sprites().at(id)) textures.insert(textures.end(), s->frames.begin(), s->frames.end());
+    if (!textures.empty()) r->warm(textures);
 }
 
 bool is_image_sprite(SpriteId id, ImageKind kind) {

@@ -13,10 +13,14 @@
 //
 // A sprite's size in room units is its SVG root's width and height (viewBox
 // when those are missing). A folder without an index entry gets origin (0, 0).
-// Every frame is rasterised at start for the display: texture_scale texture
-// pixels per room unit. From the same pixels come the grey variant (locked
-// controls) and the white silhouette (drawn tinted black for shadows); see
-// gfx::Variant. A missing or broken SVG is logged and skipped.
+// Loading reads the files' sizes only: a frame is rasterised for the display
+// (texture_scale texture pixels per room unit) when it is first drawn, and
+// kept in the renderer's picture cache, which lets the least recently drawn
+// go when it is over its budget. From the same pixels come the grey variant
+// (locked controls) and the white silhouette (drawn tinted black for
+// shadows), each made when first drawn; see gfx::Variant. A missing SVG, or
+// one without a usable size, is logged and skipped; one that fails to
+// rasterise is logged when first drawn and draws nothing.
 //
 // Messages: when an instance's animation enters a frame that has a message,
 // the game broadcasts that message to the room (Instance::on_broadcast).
@@ -26,6 +30,7 @@
 // frees it with delete_image_sprite (text images with free_text_image).
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/renderer.h"
@@ -44,7 +49,7 @@ double display_texture_scale();
 
 struct SpriteLoadStats {
     int sprites = 0;         // sprites registered
-    int frames = 0;          // frames rasterised
+    int frames = 0;          // frames registered (rasterised when first drawn)
     int failed = 0;          // frame files skipped (unreadable, bad SVG)
     double milliseconds = 0; // wall time of the whole load
 };
@@ -54,6 +59,11 @@ struct SpriteLoadStats {
 // registered under the same name are replaced in place (their ids stay).
 // Without a renderer the sprites get their size, origin and box but no frames.
 SpriteLoadStats load_sprites(const std::string& dir, double texture_scale = 0);
+
+// Makes the pixels of these sprites' frames now, on worker threads (a room's
+// pictures on entry, so its first frame does not wait). Only a window's
+// renderer does the work; headless frames are drawn when somebody looks.
+void warm_sprites(const std::vector<SpriteId>& ids);
 
 // The message of a sprite's frame, nullptr when it has none.
 const std::string* sprite_frame_message(const Sprite& s, int frame);
@@ -68,6 +78,10 @@ enum class ImageKind { Image, Text };
 // Returns no_sprite when there is no renderer or the image is empty.
 SpriteId add_image_sprite(const std::string& name, const RgbaImage& image, Vec2 origin, double scale,
                           ImageKind kind = ImageKind::Image);
+// The same for a picture w × h pixels whose pixels `make` gives when it is
+// first drawn (text images); `make` may be asked again later.
+SpriteId add_lazy_image_sprite(const std::string& name, int w, int h, PixelSource make, Vec2 origin, double scale,
+                               ImageKind kind = ImageKind::Image);
 // True for a live sprite made by add_image_sprite with that kind.
 bool is_image_sprite(SpriteId id, ImageKind kind = ImageKind::Image);
 // Frees an image sprite (of kind Image) and sets id to no_sprite. Anything

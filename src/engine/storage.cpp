@@ -1,6 +1,8 @@
 #include "engine/storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,13 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <mutex>
+#include <set>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include "engine/json_in.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 
@@ -30,6 +33,25 @@ fs::path& data_dir_ref() {
 std::function<bool(std::size_t)>& fault_hook() {
     static std::function<bool(std::size_t)> hook;
     return hook;
+}
+
+// Paths of files that could not be read and still stand where they were.
+struct Held {
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+Held& held() {
+    static Held h;
+    return h;
+}
+std::string held_key(const fs::path& path) { return path.lexically_normal().string(); }
+void hold(const fs::path& path) {
+    std::lock_guard lock(held().mutex);
+    held().paths.insert(held_key(path));
+}
+void release_hold(const fs::path& path) {
+    std::lock_guard lock(held().mutex);
+    held().paths.erase(held_key(path));
 }
 
 void log_errno(const std::string& what, const fs::path& path, int err) {
@@ -71,24 +93,33 @@ std::string hmac_hex(const std::string& body) {
     return hex;
 }
 
-// Keeps a damaged save for inspection instead of deleting it: the first free
-// "<name>.corrupt-<N>" next to it.
-void set_aside(const fs::path& path, const std::string& why) {
+// Keeps a damaged or unreadable save for inspection instead of deleting it:
+// the first free "<name>.<tag>-<N>" next to it. Returns whether it moved.
+bool set_aside(const fs::path& path, const std::string& why, const char* tag = "corrupt") {
     std::error_code ec;
     for (int n = 1; n < 10000; ++n) {
         fs::path aside = path;
-        aside += ".corrupt-" + std::to_string(n);
-        if (fs::exists(aside, ec)) continue;
+        aside += std::string(".") + tag + "-" + std::to_string(n);
+        if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
         fs::rename(path, aside, ec);
         if (ec) {
-            log_line("storage: " + path.string() + " " + why + "; could not set it aside: " + ec.message());
-        } else {
-            log_line("storage: " + path.string() + " " + why + "; set aside as " + aside.filename().string() +
-                     ", reading as absent");
+            log_line("storage: " + path.string() + " " + why + "; could not set it aside (" + ec.message() +
+                     "), kept in place and not written over");
+            return false;
         }
-        return;
+        log_line("storage: " + path.string() + " " + why + "; set aside as " + aside.filename().string() +
+                 ", reading as absent");
+        release_hold(path);
+        return true;
     }
-    log_line("storage: " + path.string() + " " + why + "; too many set-aside copies, reading as absent");
+    log_line("storage: " + path.string() + " " + why + "; too many set-aside copies, kept in place");
+    return false;
+}
+
+bool pid_running(long pid) {
+    if (pid <= 0) return false;
+    if (pid == long(::getpid())) return true;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
@@ -105,7 +136,21 @@ fs::path builtin_data_path(const std::string& name) { return builtin_data_dir() 
 
 void set_write_fault_hook(std::function<bool(std::size_t)> hook) { fault_hook() = std::move(hook); }
 
+bool write_held(const fs::path& path) {
+    std::lock_guard lock(held().mutex);
+    return held().paths.count(held_key(path)) > 0;
+}
+
+void forget_held_files() {
+    std::lock_guard lock(held().mutex);
+    held().paths.clear();
+}
+
 bool write_file_atomic(const fs::path& path, const std::string& bytes) {
+    if (write_held(path)) {
+        log_line("storage: not writing " + path.string() + ": it could not be read this run and is kept as it is");
+        return false;
+    }
     fs::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
     std::error_code ec;
@@ -152,18 +197,66 @@ bool write_file_atomic(const fs::path& path, const std::string& bytes) {
     return true;
 }
 
-std::optional<std::string> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        log_line("storage: read failed on " + path.string());
-        return std::nullopt;
+FileRead read_file_checked(const fs::path& path, std::size_t max_bytes) {
+    FileRead r;
+    auto unreadable = [&](const std::string& why) {
+        r.status = ReadStatus::unreadable;
+        r.error = why;
+        r.bytes.clear();
+        log_line("storage: cannot read " + path.string() + ": " + why);
+        hold(path);
+        return r;
+    };
+    // Non-blocking, so that a pipe in the file's place cannot stall the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) {   // absent (a dangling link included): nothing to write over
+            release_hold(path);
+            return r;
+        }
+        return unreadable(std::strerror(err));
     }
-    return bytes;
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return unreadable(std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return unreadable("a folder stands in its place");
+    if (!S_ISREG(st.st_mode)) return unreadable("it is not a regular file");
+    if (std::size_t(st.st_size) > max_bytes)
+        return unreadable("it is larger than " + std::to_string(max_bytes) + " bytes");
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+
+    std::string bytes;
+    bytes.reserve(std::size_t(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return unreadable(std::strerror(errno));
+        }
+        if (n == 0) break;
+        bytes.append(buf, std::size_t(n));
+        if (bytes.size() > max_bytes) return unreadable("it is larger than " + std::to_string(max_bytes) + " bytes");
+    }
+    r.status = ReadStatus::ok;
+    r.bytes = std::move(bytes);
+    release_hold(path);
+    return r;
+}
+
+std::optional<std::string> read_file(const fs::path& path) {
+    FileRead r = read_file_checked(path);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.bytes);
 }
 
 bool write_text(const std::string& name, const std::string& text) { return write_file_atomic(data_path(name), text); }
+FileRead read_text_checked(const std::string& name) { return read_file_checked(data_path(name)); }
 std::optional<std::string> read_text(const std::string& name) { return read_file(data_path(name)); }
 
 bool file_exists(const std::string& name) {
@@ -188,31 +281,75 @@ bool write_protected_map(const fs::path& path, const nlohmann::json& map) {
     return write_file_atomic(path, std::string(kMapTag) + " " + hmac_hex(body) + "\n" + body);
 }
 
-std::optional<nlohmann::json> read_protected_map(const fs::path& path) {
-    auto bytes = read_file(path);
-    if (!bytes) return std::nullopt;
+MapRead read_protected_map_checked(const fs::path& path) {
+    MapRead out;
+    FileRead file = read_file_checked(path);
+    if (file.status == ReadStatus::absent) return out;
+    if (file.unreadable()) {
+        out.status = MapStatus::unreadable;
+        out.error = file.error;
+        set_aside(path, "could not be read (" + file.error + ")", "unreadable");
+        return out;
+    }
+    auto damaged = [&](const std::string& why) {
+        out.status = MapStatus::damaged;
+        out.error = why;
+        set_aside(path, why);
+        return out;
+    };
 
-    const std::string& text = *bytes;
+    const std::string& text = file.bytes;
     const std::size_t tag_len = std::strlen(kMapTag);
     const std::size_t header_len = tag_len + 1 + kHexLen;   // tag, space, hex
     if (text.size() <= header_len || text.compare(0, tag_len, kMapTag) != 0 || text[tag_len] != ' ' ||
-        text[header_len] != '\n') {
-        set_aside(path, "has no valid header");
-        return std::nullopt;
-    }
+        text[header_len] != '\n')
+        return damaged("has no valid header");
     const std::string stored = text.substr(tag_len + 1, kHexLen);
     const std::string body = text.substr(header_len + 1);
     const std::string expected = hmac_hex(body);
-    if (CRYPTO_memcmp(stored.data(), expected.data(), kHexLen) != 0) {
-        set_aside(path, "fails its integrity check");
-        return std::nullopt;
+    if (CRYPTO_memcmp(stored.data(), expected.data(), kHexLen) != 0) return damaged("fails its integrity check");
+    // Signed by a key that may have leaked: the body is outside input all the same.
+    std::string why;
+    auto map = parse_outside_json(body, &why);
+    if (map.is_discarded()) return damaged("does not hold a map (its text " + why + ")");
+    if (!map.is_object()) return damaged("does not hold a map");
+    out.status = MapStatus::ok;
+    out.map = std::move(map);
+    return out;
+}
+
+std::optional<nlohmann::json> read_protected_map(const fs::path& path) {
+    MapRead r = read_protected_map_checked(path);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.map);
+}
+
+int remove_stale_temp_files(const fs::path& dir) {
+    int removed = 0;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // "<name>.tmp-<pid>-<n>", as temp_name_for makes them.
+        const auto at = name.rfind(".tmp-");
+        if (at == std::string::npos || at == 0) continue;
+        const std::string tail = name.substr(at + 5);
+        const auto dash = tail.find('-');
+        if (dash == std::string::npos || dash == 0 || dash + 1 >= tail.size()) continue;
+        const std::string pid = tail.substr(0, dash), n = tail.substr(dash + 1);
+        if (pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos ||
+            n.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (pid_running(std::stol(pid))) continue;   // a write in progress elsewhere
+        std::error_code type_ec;
+        if (!it->is_regular_file(type_ec)) continue;
+        std::error_code rm_ec;
+        if (fs::remove(it->path(), rm_ec)) {
+            log_line("storage: removed " + it->path().string() + ", left behind by an interrupted write");
+            ++removed;
+        }
     }
-    auto map = nlohmann::json::parse(body, nullptr, false);
-    if (map.is_discarded() || !map.is_object()) {
-        set_aside(path, "does not hold a map");
-        return std::nullopt;
-    }
-    return map;
+    return removed;
 }
 
 }  // namespace engine

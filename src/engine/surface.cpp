@@ -17,7 +17,7 @@ namespace {
 
 struct SurfaceEntry {
     Texture* texture = nullptr;
-    Renderer* renderer = nullptr;
+    std::uint64_t renderer = 0;   // serial of the renderer that made it
     int w = 0, h = 0;
 };
 
@@ -47,7 +47,7 @@ SurfaceEntry* entry(SurfaceId id) {
     auto it = surfaces().live.find(id);
     if (it == surfaces().live.end()) return nullptr;
     Renderer* r = rend();
-    return r && it->second.renderer == r ? &it->second : nullptr;
+    return r && it->second.renderer == r->serial() ? &it->second : nullptr;
 }
 
 // Runs fn with `t` bound as the renderer's target, then puts the old one back.
@@ -73,7 +73,7 @@ SurfaceId surface_create(int w, int h) {
     with_target(r, t, [&] { r->clear(colors::black, 0); });
     Surfaces& s = surfaces();
     const SurfaceId id = s.next++;
-    s.live[id] = SurfaceEntry{t, r, w, h};
+    s.live[id] = SurfaceEntry{t, r->serial(), w, h};
     return id;
 }
 
@@ -104,7 +104,7 @@ void surface_free(SurfaceId& id) {
             break;
         }
     Renderer* r = rend();
-    if (r && it->second.renderer == r) r->destroy_texture(it->second.texture);
+    if (r && it->second.renderer == r->serial()) r->destroy_texture(it->second.texture);
     s.live.erase(it);
     id = no_surface;
 }

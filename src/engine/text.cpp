@@ -157,9 +157,11 @@ HAlign text_halign() { return g_halign; }
 SpriteId text_image(const std::string& text, double size, int style, double wrap_width) {
     if (!Game::current() || !Game::current()->renderer()) return no_sprite;
     const Layout l = layout(text, size, style, wrap_width);
-    const RgbaImage img = render(l, g_halign);
-    return add_image_sprite("", img, Vec2{img.width / l.scale / 2, img.height / l.scale / 2}, l.scale,
-                            ImageKind::Text);
+    // The glyphs are drawn into the image when it is first drawn (never, on
+    // frames nobody looks at), and again if the picture cache let it go.
+    const HAlign align = g_halign;
+    return add_lazy_image_sprite("", l.width, l.height, [l, align] { return render(l, align); },
+                                 Vec2{l.width / l.scale / 2, l.height / l.scale / 2}, l.scale, ImageKind::Text);
 }
 
 void free_text_image(SpriteId& id) { free_image_sprite(id, ImageKind::Text, "free_text_image"); }
@@ -248,7 +250,7 @@ namespace {
 struct CachedText {
     std::string key;
     Texture* texture = nullptr;
-    Renderer* renderer = nullptr;
+    std::uint64_t renderer = 0;     // serial of the renderer that made it
     double width = 0, height = 0;   // room units
 };
 
@@ -261,7 +263,7 @@ struct TextCache {
     void drop_back() {
         CachedText& c = items.back();
         Game* g = Game::current();
-        if (c.texture && g && g->renderer() == c.renderer) c.renderer->destroy_texture(c.texture);
+        if (c.texture && g && g->renderer()->serial() == c.renderer) g->renderer()->destroy_texture(c.texture);
         by_key.erase(c.key);
         items.pop_back();
     }
@@ -286,7 +288,7 @@ void gfx_text(double x, double y, const std::string& text, double size, int styl
            std::to_string(wrap_width) + '/' + std::to_string(scale);
     TextCache& c = cache();
     auto it = c.by_key.find(key);
-    if (it != c.by_key.end() && it->second->renderer != r) {
+    if (it != c.by_key.end() && it->second->renderer != r->serial()) {
         // Made by a renderer that is gone: its textures went with it.
         c.items.erase(it->second);
         c.by_key.erase(it);
@@ -296,8 +298,8 @@ void gfx_text(double x, double y, const std::string& text, double size, int styl
         const Layout l = layout(text, size, style, wrap_width);
         CachedText e;
         e.key = key;
-        e.renderer = r;
-        e.texture = r->create_texture(render(l, halign));
+        e.renderer = r->serial();
+        e.texture = r->create_lazy_texture(l.width, l.height, [l, halign] { return render(l, halign); });
         e.width = l.width / l.scale;
         e.height = l.height / l.scale;
         c.items.push_front(std::move(e));

@@ -349,6 +349,10 @@ void obj_chest::user_event(int n) {
     shell::saveSettings();
 }
 
+void obj_chest::grant_at_once() {
+    if (check_chest) user_event(0);
+}
+
 void obj_chest::take_flying_gold() {
     // The gold made by this grant has no chest yet; it is this chest's.
     for (obj_visual_coin_chest* c : room().all<obj_visual_coin_chest>())
@@ -381,8 +385,12 @@ void obj_chest::on_destroy() {
     for (obj_bonus_anim* i : icons()) i->destroy();
     for (obj_bonus_ones* o : of_chest<obj_bonus_ones>(r, this)) o->destroy();
     if (hint_shown) clear_hint();
-    if (block == 1)
-        for (shell::obj_scr_block* b : r.all<shell::obj_scr_block>()) b->destroy();
+    if (block == 1) {
+        // Only its own dim layer: another chest opened by the same tap keeps its own.
+        if (engine::Instance* d = dim.get()) d->destroy();
+        else if (dim.id() == 0)
+            for (shell::obj_scr_block* b : r.all<shell::obj_scr_block>()) b->destroy();
+    }
 }
 
 void obj_chest::draw() { draw_pose(anim, *this, engine::gfx::Variant::Normal, true); }

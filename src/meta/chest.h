@@ -61,6 +61,7 @@ public:
     void on_global_press(const engine::Touch&) override;
     void on_global_release(const engine::Touch& t) override;
     void user_event(int n) override;   // 0: the grant
+    void grant_at_once() override;
     void on_destroy() override;
     void dump_fields(nlohmann::json& j) const override;
 

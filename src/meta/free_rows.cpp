@@ -105,7 +105,8 @@ void obj_get_for_ads::on_release(const engine::Touch& t) {
 void obj_get_for_ads::user_event(int n) {
     if (n != 15) return;
     cool_down();
-    if (ads_ready) free_offer_grant(4 + _case);
+    // The reward in the same step as the take, so that no room change comes between.
+    if (ads_ready && free_offer_grant(4 + _case)) deliver();
 }
 
 void obj_get_for_ads::draw() {

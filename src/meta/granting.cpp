@@ -302,11 +302,13 @@ void solo_chest_well_create(engine::Instance& caller, const std::string& name, c
         return;
     }
     f->block = 1;
+    f->dim = &blocker;
     f->multi = 0;
     f->grant.name = name;
     f->grant.count = n;
     f->grant.source = source;
     f->check_chest = 1;
+    f->grant_at_once();
 }
 
 void solo_chest_create(engine::Instance& caller, const std::string& name, const json& count) {

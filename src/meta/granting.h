@@ -63,8 +63,13 @@ struct chest_fields {
     int multi = 1;                    // 1: the reward table entry revward_numb; 0: grant.name × grant.count
     std::string revward_numb;
     int check_chest = 0;              // 1: grant on the next frame
-    int block = 0;                    // 1: the chest removes the modal blockers when it ends
+    int block = 0;                    // 1: the chest removes its dim layer when it ends
+    engine::Ref<engine::Instance> dim;   // that layer; none: every modal blocker goes with the chest
     ChestGrant grant;
+    // Grants what the request holds now, in the requester's own step, so that
+    // nothing asked for can be lost to a room change before the chest's first
+    // frame. Does nothing unless check_chest is set.
+    virtual void grant_at_once() {}
 };
 
 // One flying item icon; obj_bonus_anim derives from this.

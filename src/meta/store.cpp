@@ -142,6 +142,11 @@ void obj_store_control::room_start() {
     title.set(shell::txt("pic_store"), 64, 6);
 }
 
+void obj_store_control::room_end() {
+    // A free reward not handed over here is not owed to the next free row shown.
+    G().reward_for_ads = 0;
+}
+
 void obj_store_control::clear_list() {
     engine::Room& r = room();
     for (shell::obj_btn_in_scroll* i : r.all<shell::obj_btn_in_scroll>()) i->destroy();
@@ -184,6 +189,11 @@ void obj_store_control::build_list() {
             }
             const int number = store_row_number(row_name);
             const std::string kind = store_row_kind(row_name);
+            if (!store_goods_of(kind, number)) {
+                // Nothing in the game can hand it over: it is not offered at all.
+                engine::log_line("store: row " + row_name + " sells nothing the game can grant; left out");
+                continue;
+            }
             if (spr_ind == 0 && number == 1) {
                 carriage_y -= 50;
                 auto& line = r.create<obj_collection_line>(carriage_x, carriage_y, depth + 21);
@@ -484,10 +494,10 @@ void obj_store_row::buy() {
     const double gold = gameProgress.num("gold");
     if (c <= gold) {
         if (!goods->stays_buyable) purchased = 1;
-        solo_chest_create(*this, goods->item, goods->count);
+        // The charge and the grant in one step, saved once by the chest's grant.
         gameProgress.set("gold", gold - c);
         shell::stat_add("Spend_gold", "store", c);
-        shell::saveSettings();
+        solo_chest_create(*this, goods->item, goods->count);
     } else {
         G().store_select = 2;
         game().room_restart();

@@ -35,7 +35,7 @@ struct store_goods {
     int count = 0;             // its count (a skin's number; three tokens)
     bool stays_buyable = false;   // tokens can be bought again and again
 };
-// Nothing for a kind the store cannot grant (it is then not sold).
+// Nothing for a kind the store cannot grant (its row is left out of the list).
 std::optional<store_goods> store_goods_of(const std::string& kind, int number);
 
 // The catalogue section of a tab: "Skin", "Token", "Coins".
@@ -60,6 +60,7 @@ public:
 
     void on_create() override;
     void room_start() override;
+    void room_end() override;
     void step() override;
     void draw() override;
     void dump_fields(nlohmann::json& j) const override;

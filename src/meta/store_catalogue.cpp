@@ -4,7 +4,9 @@
 #include <climits>
 #include <map>
 
+#include "engine/json_in.h"
 #include "engine/log.h"
+#include "engine/settings.h"
 #include "engine/sprite.h"
 #include "engine/storage.h"
 #include "shell/globals.h"
@@ -30,18 +32,58 @@ std::string text_of(const json& v) {
     return v.dump();
 }
 
-// The catalogue in a text, or null (logged with `what`) when it is not a JSON object.
-json parse_catalogue(const std::string& text, const std::string& what) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        engine::log_line("store: " + what + " is not a JSON object of sections; not using it");
+// The sections the store and the loader read.
+constexpr const char* kSections[] = {"Skin", "Token", "Coins", "Kostil"};
+
+// The rows taken from one section; a catalogue can name far more than a
+// player would scroll through, and every row is an object on the screen.
+std::size_t max_rows() {
+    const double n = engine::setting_number("store_max_rows", 500);
+    return n >= 1 && n < 1e6 ? std::size_t(n) : 500;
+}
+
+// The text as a catalogue, or null with the reason in `why`: it must be a
+// JSON object without "err" whose sections (those the game reads that it
+// has, at least one of them) are lists.
+json checked_catalogue(const std::string& text, std::string& why) {
+    json doc = engine::parse_outside_json(text, &why);
+    if (doc.is_discarded()) return json();
+    if (!doc.is_object()) {
+        why = "is not a JSON object";
+        return json();
+    }
+    if (doc.contains("err")) {
+        why = "reports an error (" + engine::json_excerpt(doc["err"], 80) + ")";
+        return json();
+    }
+    bool any = false;
+    for (const char* section : kSections) {
+        auto it = doc.find(section);
+        if (it == doc.end()) continue;
+        if (!it->is_array()) {
+            why = std::string("has a section \"") + section + "\" that is not a list";
+            return json();
+        }
+        if (std::string(section) != "Kostil") any = true;
+    }
+    if (!any) {
+        why = "has none of the store's sections";
         return json();
     }
     return doc;
 }
 
+// The catalogue in a text, or null (logged with `what`) when it fails the checks.
+json parse_catalogue(const std::string& text, const std::string& what) {
+    std::string why;
+    json doc = checked_catalogue(text, why);
+    if (doc.is_null()) engine::log_line("store: " + what + " " + why + "; not using it");
+    return doc;
+}
+
 std::string row_label(const json& row) {
-    return row.is_object() && row.contains("name") ? text_of(row["name"]) : row.dump();
+    if (row.is_object() && row.contains("name")) return engine::json_excerpt(row["name"], 60);
+    return engine::json_excerpt(row, 60);
 }
 
 // Why the store could not sell this row; empty when it can.
@@ -149,6 +191,13 @@ void drop_bad_store_rows(json& catalogue) {
             rows = json::array();
             continue;
         }
+        const std::size_t limit = max_rows();
+        if (rows.size() > limit) {
+            engine::log_line("store: section \"" + section + "\" has " + std::to_string(rows.size()) +
+                             " rows; the first " + std::to_string(limit) + " are kept, the other " +
+                             std::to_string(rows.size() - limit) + " dropped");
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(limit), rows.end());
+        }
         json kept = json::array();
         for (const json& row : rows) {
             const std::string fault = row_fault(section, row);
@@ -161,7 +210,11 @@ void drop_bad_store_rows(json& catalogue) {
 
 void load_store_json() {
     json catalogue;
-    if (auto cached = engine::read_text(kStoreCacheFile)) catalogue = parse_catalogue(*cached, kStoreCacheFile);
+    const engine::FileRead cached = engine::read_text_checked(kStoreCacheFile);
+    if (cached.ok()) catalogue = parse_catalogue(cached.bytes, kStoreCacheFile);
+    else if (cached.unreadable())
+        engine::log_line(std::string("store: ") + kStoreCacheFile + " could not be read (" + cached.error +
+                         "); using the built-in catalogue");
     if (catalogue.is_null()) {
         if (auto built_in = engine::read_file(engine::builtin_data_path(kStoreDefaultFile)))
             catalogue = parse_catalogue(*built_in, kStoreDefaultFile);
@@ -207,18 +260,14 @@ bool take_store_reply(int status, long http_status, const std::string& text) {
                          "; keeping the cached catalogue");
         return false;
     }
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        engine::log_line("store: the catalogue reply is not a JSON object; keeping the cached catalogue");
+    std::string why;
+    if (checked_catalogue(text, why).is_null()) {
+        engine::log_line("store: the catalogue reply " + why + "; keeping the cached catalogue");
         return false;
     }
-    if (doc.contains("err")) {
-        engine::log_line("store: the catalogue host reported an error (" + text_of(doc["err"]) +
-                         "); keeping the cached catalogue");
-        return false;
-    }
-    const auto cached = engine::read_text(kStoreCacheFile);
-    if (cached && *cached == text) return true;
+    const engine::FileRead cached = engine::read_text_checked(kStoreCacheFile);
+    if (cached.ok() && cached.bytes == text) return true;
+    // An unreadable cache is held by the storage layer: the write below is refused and it stays.
     if (!engine::write_text(kStoreCacheFile, text))
         engine::log_line(std::string("store: could not write ") + kStoreCacheFile + "; the old cache stays");
     return true;

@@ -21,11 +21,13 @@ engine::Instance* reward_table_chest(engine::Instance& caller, const std::string
         return nullptr;
     }
     chest->block = 1;
+    chest->dim = &blocker;
     chest->multi = 1;
     chest->revward_numb = reward_key;
     chest->grant.source = source;
     chest->ach_nmb = ach_nmb;
     chest->check_chest = 1;
+    chest->grant_at_once();
     return chest;
 }
 

@@ -32,6 +32,7 @@ Usage: coinshelf [options]
 Running
   --headless                 no window: run as fast as possible, draw into an image
   --frames N                 stop after N frames (headless default 600)
+  --fps N                    headless: N frames a wall-clock second (default: as fast as it can)
   --size WxH                 display pixels (headless default 1080x1920, window 540x960)
   --data-dir DIR             where saves go (default: the user's data folder)
   --seed N                   random seed (default 1)
@@ -58,6 +59,7 @@ Games services
 Checking
   --room NAME                once the progress is loaded, enter NAME instead of the first room
   --set KEY=VALUE            set a progress key once it is loaded (repeatable; numbers as numbers)
+  --level N                  once the progress is loaded, play arcade level N (1-54) as its map button would
   --input FILE               input script, one command a line: FRAME command args
                                press X Y [FINGER] | move X Y [FINGER] | release X Y [FINGER]
                                drag X1 Y1 X2 Y2 N | tap TYPE | back | key NAME down|up
@@ -76,6 +78,7 @@ Checking
 struct Options {
     bool headless = false;
     std::optional<int> frames;
+    int fps = 0;                   // headless pacing; 0 as fast as it can
     std::optional<std::pair<int, int>> size;
     std::string data_dir;
     unsigned seed = 1;
@@ -84,6 +87,7 @@ struct Options {
     ServicesConfig services;
     std::optional<std::string> region;
     std::string room;
+    int level = 0;
     std::vector<std::pair<std::string, std::string>> sets;
     std::vector<std::pair<std::string, std::string>> settings;
     std::string input_file;
@@ -123,6 +127,10 @@ Options parse(int argc, char** argv, bool& help) {
         if (a == "--help" || a == "-h") help = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--frames") o.frames = to_int(a, next());
+        else if (a == "--fps") {
+            o.fps = to_int(a, next());
+            if (o.fps < 1 || o.fps > 1000) throw UsageError{"--fps is 1 to 1000"};
+        }
         else if (a == "--size") {
             std::string v = next();
             auto x = v.find('x');
@@ -162,6 +170,11 @@ Options parse(int argc, char** argv, bool& help) {
             if (v == "none") o.services.cloud_status.reset();
             else o.services.cloud_status = to_int(a, v);
         } else if (a == "--room") o.room = next();
+        else if (a == "--level") {
+            o.level = to_int(a, next());
+            if (o.level < 1 || o.level > 54) throw UsageError{"--level needs 1 to 54"};
+            o.room = "room_arkade_stage";
+        }
         else if (a == "--set") o.sets.push_back(split_kv(a, next()));
         else if (a == "--input") o.input_file = next();
         else if (a == "--screenshot") {
@@ -317,6 +330,12 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
         return 0;
     }
     engine::log_quiet() = o.quiet;
+    if (setup.check_set)
+        for (const auto& [k, v] : o.sets)
+            if (std::string why = setup.check_set(k, v); !why.empty()) {
+                std::cerr << "coinshelf: " << why << "\n";
+                return 2;
+            }
 
     std::optional<InputScript> script;
     if (!o.input_file.empty()) {
@@ -377,14 +396,21 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
         return 1;
     }
     init_audio(o.headless);
+    // The pictures kept for drawing: picture_cache_mb at 1080x1920, more or
+    // less in step with the display's area (0: no limit).
+    const double cache_mb = engine::setting_number("picture_cache_mb", 96);
+    renderer->set_picture_budget(
+        cache_mb <= 0 ? 0 : std::size_t(cache_mb * 1024 * 1024 * (double(w) * h) / (1080.0 * 1920.0)));
 
     int exit_code = 0;
     {
         engine::Game g(renderer.get());
+        g.draw_every_frame = engine::setting_number("draw_every_frame", 0) != 0;
         g.set_services(make_local_services(o.services, g.async()));
         g.seed(o.seed);
         g.launch().room_override = o.room;
         g.launch().sets = o.sets;
+        g.launch().level = o.level;
         if (setup.boot) setup.boot(g);
         if (!o.room.empty() && !g.has_room(o.room)) {
             std::cerr << "coinshelf: --room: no room named '" << o.room << "'\n";
@@ -484,9 +510,21 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
                 runner->after_frame(frame);
                 if (runner->quit()) break;
             }
-            if (!o.headless) {
-                // Pace to 60 frames a second; never try to catch up more than a few frames.
-                next_tick += std::chrono::microseconds(16667);
+            if (o.headless && o.fps <= 0) {
+                // As fast as it goes, except while an answer from the network
+                // is awaited: then game time keeps to real time, so the answer
+                // comes after as many frames as it would on a device.
+                if (g.services().http && g.services().http->waiting()) {
+                    next_tick += std::chrono::microseconds(16667);
+                    auto now = clock::now();
+                    if (next_tick > now) std::this_thread::sleep_until(next_tick);
+                    else next_tick = now;
+                } else {
+                    next_tick = clock::now();
+                }
+            } else {
+                // Pace to 60 frames a second (headless: --fps); never try to catch up more than a few frames.
+                next_tick += std::chrono::microseconds(o.headless ? 1000000 / o.fps : 16667);
                 auto now = clock::now();
                 if (next_tick > now) std::this_thread::sleep_until(next_tick);
                 else if (now - next_tick > std::chrono::milliseconds(100)) next_tick = now;

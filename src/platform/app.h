@@ -12,6 +12,9 @@ struct AppSetup {
     // Loads data and declares rooms; runs once the game and its services exist.
     std::function<void(engine::Game&)> boot;
     std::string first_room = "room_start";
+    // Checks one --set KEY=VALUE before the run starts: the reason it is
+    // refused (the program then exits 2), or empty.
+    std::function<std::string(const std::string& key, const std::string& value)> check_set;
 };
 
 // Returns the process exit code: 0, 2 for a bad command line or script, 1 for a failure.

@@ -145,11 +145,12 @@ void obj_btn_back::back_action() {
     G().store_select = 0;
 
     if (here == "room_connect") {
-        // Giving up while the battle connects: the server hears "GG", the room stays.
+        // Giving up while the battle connects: the server hears "GG", the client stops, the menu follows.
         engine::Instance* srv = r.first_named("obj_MP_srv");
-        if (auto* client = dynamic_cast<battle_line_sender*>(srv)) client->scr_mp_string_send("GG");
-        else engine::log_line("back: no battle client to tell in room_connect");
-        return;
+        if (auto* client = dynamic_cast<battle_line_sender*>(srv)) {
+            client->scr_mp_string_send("GG");
+            client->scr_MP_stop();
+        } else engine::log_line("back: no battle client to tell in room_connect");
     }
 
     if (here == "room_arcade") G()._arch_pers = 0;

@@ -47,6 +47,7 @@ struct no_coins_panel_fields {
 struct battle_line_sender {
     virtual ~battle_line_sender() = default;
     virtual void scr_mp_string_send(const std::string& line) = 0;
+    virtual void scr_MP_stop() {}
 };
 
 // Dialogs that answer the device's back key themselves: while one is open

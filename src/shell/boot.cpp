@@ -1,7 +1,9 @@
 #include "shell/boot.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/audio.h"
 #include "engine/game.h"
@@ -10,6 +12,7 @@
 #include "engine/storage.h"
 #include "shell/globals.h"
 #include "shell/progress.h"
+#include "shell/progress_keys.h"
 
 namespace shell {
 
@@ -26,11 +29,42 @@ void load_game_data(engine::Game&) {
 
 // ---------------------------------------------------------------- progress hooks
 
-// "12" and "-2.5" become numbers, anything else stays text.
-void set_progress_key(const std::string& key, const std::string& value) {
+// A plain decimal number ("12", "-2.5", "1e3") that is finite; hexadecimal
+// forms, "nan" and "inf" are not numbers here.
+std::optional<double> decimal_number(const std::string& value) {
+    if (value.empty()) return std::nullopt;
+    for (char c : value)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'))
+            return std::nullopt;
     char* end = nullptr;
-    const double number = value.empty() ? 0 : std::strtod(value.c_str(), &end);
-    if (!value.empty() && end && *end == '\0' && std::isfinite(number)) gameProgress.set(key, number);
+    const double number = std::strtod(value.c_str(), &end);
+    if (!end || *end != '\0' || !std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
+// The keys a new player starts with, and their defaults.
+const nlohmann::json& default_map() {
+    static const nlohmann::json defaults = [] {
+        const ProgressMap kept = gameProgress;
+        gameProgress.clear();
+        default_setting();
+        nlohmann::json d = gameProgress.json();
+        gameProgress = kept;
+        return d;
+    }();
+    return defaults;
+}
+
+// --set KEY=VALUE is refused when the key holds a number and the value is not one.
+std::string check_progress_set(const std::string& key, const std::string& value) {
+    auto it = default_map().find(key);
+    if (it == default_map().end() || !it->is_number() || decimal_number(value)) return "";
+    return "--set " + key + " needs a finite decimal number, got '" + value + "'";
+}
+
+// Numbers become numbers, anything else stays text.
+void set_progress_key(const std::string& key, const std::string& value) {
+    if (auto number = decimal_number(value)) gameProgress.set(key, *number);
     else gameProgress.set(key, value);
 
     // The owned-skin keys have live lists beside them.
@@ -52,6 +86,11 @@ void set_progress_key(const std::string& key, const std::string& value) {
 void install_progress_hooks(engine::Game& g) {
     g.defer_launch_overrides = true;
     g.set_hook = set_progress_key;
+    // --level N: the level and its stage, as the stage map's button sets them.
+    g.level_hook = [](int n) {
+        G().select_edit_room = n;
+        G().currentStage = (n - 1) / 9;
+    };
     g.dump_hook = [](nlohmann::json& j) { j["progress"] = gameProgress.json(); };
 }
 
@@ -60,6 +99,7 @@ void install_progress_hooks(engine::Game& g) {
 platform::AppSetup app_setup() {
     platform::AppSetup s;
     s.first_room = "room_start";
+    s.check_set = check_progress_set;
     s.boot = [](engine::Game& g) {
         load_game_data(g);
         install_progress_hooks(g);

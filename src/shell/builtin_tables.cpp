@@ -10,6 +10,14 @@ namespace shell {
 
 using nlohmann::json;
 
+const std::vector<std::string>& level_object_kinds() {
+    static const std::vector<std::string> kinds = {
+        "obj_bubble_emit", "obj_lazer_gun", "obj_walls",      "obj_walls_2", "obj_walls_3",
+        "obj_porshen",     "obj_bubble",    "obj_glass_start", "obj_flip_polka", "obj_shelf",
+        "obj_green_element", "obj_magnet",  "obj_fan",        "obj_spear_table"};
+    return kinds;
+}
+
 json level_data = json::object();
 json env_data = json::object();
 json arcade_pick_ups_struct = json::array();

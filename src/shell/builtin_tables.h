@@ -11,6 +11,9 @@
 //
 // A table whose file is missing or does not have that shape is logged and
 // left empty, so its mode runs without it.
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 namespace shell {
@@ -19,6 +22,9 @@ inline constexpr const char* kLevelTableFile = "levels.json";
 inline constexpr const char* kDecorationTableFile = "decorations.json";
 inline constexpr const char* kPickUpTableFile = "pickups.json";
 inline constexpr const char* kWellChunkTableFile = "well_chunks.json";
+
+// The 14 level-object kinds, in the level editor's order (obj_edit_list).
+const std::vector<std::string>& level_object_kinds();
 
 extern nlohmann::json level_data;
 extern nlohmann::json env_data;

@@ -336,12 +336,14 @@ bool obj_btn_achievements::locked() const { return gameProgress.num("Room_1") ==
 void obj_btn_achievements::room_start() {
     menu_round_button::room_start();
     hint_shown = 0;
-    alarm[1] = -1;
-    if (G().ach_btn_start_blink == 1 && !locked() && gameProgress.num("achiv_stady") == 0) alarm[1] = 72;
+    // Armed on every visit: a reward may become due while the menu shows
+    // (a banner arriving), so whether to point is decided when it rings.
+    alarm[1] = 72;
 }
 
 void obj_btn_achievements::on_alarm(int n) {
     if (n != 1 || hint_shown) return;
+    if (G().ach_btn_start_blink != 1 || locked() || gameProgress.num("achiv_stady") != 0) return;
     engine::Room& r = room();
     if (r.exists<obj_scr_block>() || exit_screen_shows() || r.exists<obj_hand_click>()) {
         alarm[1] = 1;   // waits for the way to be clear

@@ -90,6 +90,4 @@ ROOMS(menus) {
     declare_plain(g, "room_arkade_stage", plain_creation, 480);
     declare_plain(g, "room_well", plain_creation, 480);
     declare_plain(g, "room_multiplayer_bookmaker", plain_creation);
-    declare_plain(g, "room_connect", plain_creation);
-    declare_plain(g, "room_multiplayer_1", plain_creation, 480);
 }

@@ -206,7 +206,12 @@ void loadSettings(const ProgressCopies& copies) {
     const int cloud = usable_grade(copies.data_cloud, copies.claud_data_prog, "cloud");
 
     const json* chosen = nullptr;
-    if (loc == 3 && cloud == 3) {
+    const bool local_unmet = loc >= 2 && copies.data_loc->value(kUnmetCloudKey, json(0)) == json(1);
+    if (local_unmet && cloud >= 2) {
+        engine::log_line("progress: the device's copy was started from the defaults before the cloud was read; "
+                         "the cloud copy wins");
+        chosen = &*copies.data_cloud;
+    } else if (loc == 3 && cloud == 3) {
         // The newer copy wins; equal stamps keep the device's own copy.
         chosen = stamp_of(*copies.data_loc) < stamp_of(*copies.data_cloud) ? &*copies.data_cloud : &*copies.data_loc;
     } else if (cloud == 3) {
@@ -219,6 +224,8 @@ void loadSettings(const ProgressCopies& copies) {
         chosen = &*copies.data_loc;
     }
     if (chosen) gameProgress.assign(*chosen);
+    if (copies.cloud_compared) gameProgress.erase(kUnmetCloudKey);
+    else if (!chosen) gameProgress.set(kUnmetCloudKey, 1);
 
     default_setting();
     rebuild_mirrors();

@@ -61,12 +61,20 @@ struct ProgressCopies {
     int loc_data_prog = 0;
     std::optional<nlohmann::json> data_cloud;
     int claud_data_prog = 0;
+    bool cloud_compared = false;   // the cloud slot was read this run (its answer may have been empty)
 };
+
+// 1 on a map that was started from the defaults on a device that had not yet
+// read the cloud slot. Such a copy never wins over a cloud copy: a new
+// install that missed the cloud once must not later replace the player's
+// progress with its fresh start. Removed once the cloud has been read.
+inline constexpr const char* kUnmetCloudKey = "cloud_not_met";
 
 // Makes the copy chosen by the grades the live map (or keeps the current one
 // when neither copy is good enough), fills missing keys with their defaults,
 // rebuilds the owned-skin lists and the bonus-coin table, takes over the
-// games-services name, and counts the result as saved.
+// games-services name, and counts the result as saved. A local copy marked
+// kUnmetCloudKey gives way to any usable cloud copy.
 void loadSettings(const ProgressCopies& copies);
 
 // Saves when the map's text differs from the last save or load: stamps
@@ -84,8 +92,9 @@ void clearSettings();
 // saveSettings calls it only when the upload is due.
 void set_cloud_upload(std::function<void(const std::string& map_text)> upload);
 
-// The local copy as a map, or nothing when the file is missing or damaged
-// (a damaged file is set aside by the storage layer and reads as absent).
+// The local copy as a map, or nothing when the file is missing, damaged or
+// unreadable (the storage layer logs it, sets it aside when it can and
+// otherwise refuses to write over it for the run).
 std::optional<nlohmann::json> read_progress_file();
 
 // "[0,3,7]": the list's numbers, comma-separated, no spaces.

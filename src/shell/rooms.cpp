@@ -1,5 +1,6 @@
 // The shell's rooms.
 #include "engine/game.h"
+#include "shell/builtin_tables.h"
 #include "shell/globals.h"
 #include "shell/music.h"
 #include "shell/obj_services.h"
@@ -15,9 +16,7 @@ void room_start_creation(engine::Room&) {
     shell::Globals& v = G();
     v.game_with_bot = 0;
     // The level-object kinds arcade levels load and the level editor offers, in its order.
-    v.obj_edit_list = {"obj_bubble_emit", "obj_lazer_gun",   "obj_walls",   "obj_walls_2", "obj_walls_3",
-                       "obj_porshen",     "obj_bubble",      "obj_glass",   "obj_flip_polka", "obj_shelf",
-                       "obj_green_element", "obj_magnet",    "obj_fan",     "obj_spear_table"};
+    v.obj_edit_list = shell::level_object_kinds();
     v.obj_env_list = {"obj_anim_sakura", "obj_anim_lamp", "obj_anim_tovu", "obj_water_drop"};
     v.count_edit_obj = int(v.obj_edit_list.size());
     v.count_env_obj = int(v.obj_env_list.size());

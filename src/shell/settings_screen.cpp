@@ -98,7 +98,6 @@ void obj_btn_open_link::on_create() {
     link = engine::setting_text("settings_link_url");
     engine::text_set_halign(engine::HAlign::Center);
     label.set(txt("pic_link"), kLabelSize, 1);
-    visible = !link.empty();
 }
 
 void obj_btn_open_link::room_start() {
@@ -110,7 +109,9 @@ void obj_btn_open_link::room_start() {
 }
 
 void obj_btn_open_link::user_event(int n) {
-    if (n != 15 || link.empty()) return;
+    if (n != 15) return;
+    // A build without an address keeps the button; it then opens nothing.
+    if (link.empty()) return;
     if (auto& ds = game().services().device_services) ds->open_url(link);
 }
 

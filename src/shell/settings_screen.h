@@ -55,7 +55,7 @@ class settings_link_button : public obj_btn {
 };
 
 // Opens `link`, a setting of the build ("settings_link_url"). Without an
-// address there is nothing to open, and the button is not shown.
+// address the button stays on the screen and opens nothing.
 class obj_btn_open_link : public settings_link_button {
     OBJECT(obj_btn_open_link, settings_link_button)
     std::string link;

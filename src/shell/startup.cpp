@@ -4,6 +4,7 @@
 
 #include "engine/game.h"
 #include "engine/gfx.h"
+#include "engine/json_in.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "meta/achievements.h"
@@ -107,6 +108,9 @@ void obj_GP::on_create() {
 
     meta::ach_init();
 
+    // A write that a kill interrupted leaves its temporary file beside the save.
+    engine::remove_stale_temp_files(engine::data_dir());
+
     // Without a network the map holds the defaults during the logo.
     if (!network_on()) loadSettings(copies);
 
@@ -116,6 +120,10 @@ void obj_GP::on_create() {
     set_cloud_upload([](const std::string& text) {
         if (obj_GP* gp = GP()) gp->cloud_upload(text);
     });
+
+    // The battle client lives for the run, from before the first menu.
+    if (!room().first_named("obj_MP_srv") && !room().create_named("obj_MP_srv", 0, 0, 0))
+        engine::log_line("start-up: the battle client is not in this build");
 
     // The second battle server knows a device once its player has signed in.
     if (engine::file_exists(kUniqueIdFile) && !room().first_named("obj_MP_server")) {
@@ -230,12 +238,14 @@ void obj_GP::on_cloud(const json& answer) {
             copies.data_cloud.reset();
             copies.claud_data_prog = 1;
             if (!text.empty() && text[0] == '{') {
-                json map = json::parse(text, nullptr, false);
+                std::string why;
+                json map = engine::parse_outside_json(text, &why);
                 if (!map.is_discarded() && map.is_object()) {
                     copies.claud_data_prog = number_in(map, "time_stamp") > 0 ? 3 : 2;
                     copies.data_cloud = std::move(map);
                 } else {
-                    engine::log_line("start-up: the cloud copy is not a readable map; not using it");
+                    engine::log_line("start-up: the cloud copy " + (why.empty() ? std::string("is not a map") : why) +
+                                     "; not using it");
                 }
             }
             cloud_read_ok = 1;
@@ -269,6 +279,7 @@ void obj_GP::load_progress() {
         engine::log_line("start-up: the progress is already live; keeping it");
         return;
     }
+    copies.cloud_compared = uploads_allowed();
     loadSettings(copies);
 }
 

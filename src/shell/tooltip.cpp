@@ -100,7 +100,7 @@ void obj_tooltip_big::on_press(const engine::Touch&) {
     engine::Room& r = room();
     switch (room_to) {
         case 1:
-            for (engine::Instance* b : r.all_named("obj_btn_classic")) b->user_event(15);
+            for (engine::Instance* b : r.all_named("obj_btn_play")) b->user_event(15);
             close_tooltips();
             break;
         case 2:

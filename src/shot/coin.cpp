@@ -404,8 +404,9 @@ void obj_n_coin::landing_check() {
     engine::Room& r = room();
     phys::Body* b = body();
     if (!b) return;
-    // A coin that comes to rest touching the glass, or on the launch table, breaks.
-    if (touches("obj_glass_start") || touches("obj_glass_parts") || would_touch_table_below()) {
+    // A coin that comes to rest touching the glass's own body (not its panes),
+    // or on the launch table, breaks.
+    if (touches("obj_glass_start") || would_touch_table_below()) {
         break_coin();
         return;
     }

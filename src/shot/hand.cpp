@@ -91,9 +91,9 @@ obj_n_coin& obj_n_joystick::make_coin() {
         angle = -image_angle;
     }
     c.place(_x, _y, angle);
-    // The waiting coin rides the hand without a body of its own in the
-    // world; the tutorial's lies free on the table.
-    c.set_physics(room().name() == "room_study");
+    // The waiting coin is a body of the world like any other: the hand sets
+    // its pose every frame, and a coin knocked loose meets it.
+    c.set_physics(true);
     c._new = 1;
     coin = &c;
     can_create_coin = 0;
@@ -260,8 +260,10 @@ void obj_n_joystick::on_broadcast(const std::string& message) {
 bool obj_n_joystick::press_refused(const engine::Touch& t) {
     engine::Room& r = room();
     auto on = [&](engine::Instance* i) { return i->bbox().contains(t.x, t.y); };
+    // A button refuses the press only where it can be pressed: a hidden or
+    // switched-off one (the run's gold counter in classic) is not there.
     for (shell::obj_btn* b : r.all<shell::obj_btn>())
-        if (on(b)) return true;
+        if (b->visible && b->active() && on(b)) return true;
     for (const char* kind : {"obj_lever", "obj_lazer_gun", "obj_fan", "obj_magnet"})
         for (engine::Instance* i : r.all_named(kind))
             if (on(i)) return true;

@@ -24,9 +24,6 @@ REGISTER_OBJECT(obj_walls_3);
 
 namespace {
 
-// The editing mode may be moving the object: its parts follow it.
-bool editing_held() { return editing_mode_held() && !engine::game().input().key_down(engine::Key::Space); }
-
 bool well_room(const engine::Instance& i) { return shell::is_well_room(i.room().name()); }
 
 phys::Body* static_box(engine::Instance& inst, double w, double h, engine::Vec2 offset, bool sensor) {
@@ -39,7 +36,10 @@ phys::Body* static_box(engine::Instance& inst, double w, double h, engine::Vec2 
     return engine::create_body(inst, d);
 }
 
-// The well camera or the well editor is moving the scene.
+}  // namespace
+
+bool editing_held() { return editing_mode_held() && !engine::game().input().key_down(engine::Key::Space); }
+
 bool scene_moving(engine::Room& r) {
     for (auto* cam : all_with<scene_mover_fields>(r, "well_cam_mover"))
         if (cam->move == 1) return true;
@@ -47,8 +47,6 @@ bool scene_moving(engine::Room& r) {
         if (ed->slide_on == 1) return true;
     return false;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- spears
 
@@ -60,11 +58,10 @@ void obj_spear::on_create() {
 }
 
 void obj_spear::step() {
+    // The spears take their table's place in the physics world.
     engine::Instance* f = father.get();
     if (!f) return;
-    x = f->x, y = f->y, image_angle = f->image_angle;
     if (phys::Body* b = body()) {
-        b->set_transform({x, y}, -image_angle);
         const bool on = f->body() ? f->body()->enabled() : true;
         if (b->enabled() != on) b->set_enabled(on);
     }
@@ -88,9 +85,21 @@ void obj_spear_table::on_create() {
     spear = &s;
 }
 
+void obj_spear_table::place_spears() {
+    obj_spear* s = spear.get();
+    if (!s) return;
+    s->x = x, s->y = y, s->image_angle = image_angle;
+    s->image_xscale = image_xscale, s->image_yscale = image_yscale;
+    if (phys::Body* b = s->body()) b->set_transform({x, y}, -image_angle);
+}
+
 void obj_spear_table::step() {
     full_edit_step();
     if (phys::Body* b = body()) b->set_transform({x, y}, -image_angle);
+    // The spears are put on the table once; afterwards only a moving editor
+    // or well scene takes them along, so in play they keep still.
+    if (start || editing_held() || (well_room(*this) && scene_moving(room()))) place_spears();
+    start = 0;
 }
 
 void obj_spear_table::draw() {
@@ -180,6 +189,15 @@ void obj_magnet_field::on_create() {
     f.sensor = true;
     d.fixtures = {f};
     engine::create_body(*this, d);
+}
+
+void obj_magnet_field::step() {
+    // In and out of the physics world with its magnet (a magnet culled in the well).
+    engine::Instance* f = father.get();
+    phys::Body* b = body();
+    if (!f || !b) return;
+    const bool on = f->body() ? f->body()->enabled() : true;
+    if (b->enabled() != on) b->set_enabled(on);
 }
 
 void obj_magnet_field::draw() {

@@ -1,6 +1,6 @@
 #pragma once
 // Level pieces whose effect on a coin is part of the coin's own rules: the
-// spears of a spear table (a coin touching them breaks), the green element
+// spears of a spear table (a coin touching them breaks, a bubble pops), the green element
 // (its own hit sound), the glass of water (slows a coin in the water; a coin
 // that comes to rest touching the glass breaks), the magnet (its field pulls
 // a flying coin and breaks one that stays still in it) and the walls.
@@ -12,6 +12,12 @@ namespace shot {
 
 class obj_spear_table;
 
+// The editing mode holds Ctrl without Space: a grabbed object may be moving,
+// so the parts placed with it follow it.
+bool editing_held();
+// The well camera or the well editor is moving the scene.
+bool scene_moving(engine::Room& r);
+
 class obj_spear : public engine::Instance {
     OBJECT(obj_spear, engine::Instance)
     engine::Ref<engine::Instance> father;   // the spear table that made it
@@ -21,16 +27,21 @@ class obj_spear : public engine::Instance {
     void draw() override;
 };
 
-// The bench that carries a row of spears. Its own motion is the arcade's;
-// here it makes its spears and takes them with it.
+// The bench that carries a row of spears: it puts them on itself on its
+// first frame; they follow it only while the editing mode or the well's
+// scene moves it.
 class obj_spear_table : public obj_data_obj_full_edit {
     OBJECT(obj_spear_table, obj_data_obj_full_edit)
     engine::Ref<obj_spear> spear;
+    int start = 1;                   // the spears are not placed yet
 
     void on_create() override;
     void step() override;
     void draw() override;
     void on_destroy() override;
+
+private:
+    void place_spears();
 };
 
 class obj_green_element : public obj_data_obj_full_edit {
@@ -70,6 +81,7 @@ class obj_magnet_field : public engine::Instance {
     engine::Ref<engine::Instance> father;
 
     void on_create() override;
+    void step() override;
     void draw() override;
 };
 

@@ -90,9 +90,10 @@ void obj_restore_token::on_press(const engine::Touch&) {
     const bool well = name == "room_well";
     const obj_n_joystick* hand = r.first<obj_n_joystick>();
     ready = 1;
-    // At rest means the turn is over: no coin moves, none is on its way and
-    // the post-shot wait has run (a rebuild inside it would cost a shot).
-    const bool at_rest = hand && hand->all_stop && hand->ex_coin == 1;
+    // At rest: no coin moves and none is on its way. The post-shot wait may
+    // still be counting; the turn end after a rebuild charges from the
+    // snapshot's counter.
+    const bool at_rest = hand && hand->all_stop;
     bool told = false;
     if ((name == "room_play" && !at_rest) || (well && gameProgress.num(kTokenKey) <= 0)) {
         ready = 0;

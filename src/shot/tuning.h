@@ -94,4 +94,14 @@ inline constexpr double kSleepAngular = 2;      // deg/s
 // ---- level bodies
 inline constexpr double kWoodFriction = 0.8;    // table, shelves, beams
 
+// ---- arcade props
+// The fans' forces and the piston's kick are written in the props' own units
+// (room pixels); each kind is converted to the solver's newtons and newton
+// seconds by one factor, measured in play (see the numbers by each).
+inline constexpr double kFanCoinForce = 1.0;      // fan beam on a coin
+inline constexpr double kFanBubbleForce = 0.025;  // fan beam on a bubble
+inline constexpr double kPistonKick = 1.0;        // the piston's (0, -18000)
+inline constexpr double kBubbleRise = 4;          // px/frame: a bubble carrying a coin drifts up
+inline constexpr int kBubbleCarryFrames = 600;    // a carried coin is let go after 10 s at most
+
 }  // namespace shot::tuning

@@ -191,7 +191,7 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
     Recorder rec(p);
     auto lose = [&] { return p.room().first<obj_lose_classic>(); };
     // Shoots with one pull until the run is lost: 252.5 stacks a tower that
-    // leans until it falls, 203 falls short every time.
+    // leans until it falls, 500 flies past the shelf, 203 falls short beside the tower.
     auto play_until_lost = [&](double pull) {
         for (int i = 0; i < 60 && !lose(); ++i) {
             if (rec.run_until([&] { return p.ready() || lose(); }) < 0) return;
@@ -217,7 +217,7 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
 
     // 2. Out of coins, paid with gold: the token button opens the exchange,
     //    OK trades the gold for five-shot tokens, and one is spent.
-    play_until_lost(203);
+    play_until_lost(500);
     ASSERT_NE(lose(), nullptr);
     ASSERT_EQ(lose()->lose_cause, 0);
     ASSERT_TRUE(panel_buttons());

@@ -500,6 +500,29 @@ TEST(RestoreToken, WithATokenTheQuestionThenOkRebuildsTheLastShot) {
     EXPECT_EQ(open_tooltip_text(p), shell::txt("noth_r"));
 }
 
+TEST(RestoreToken, TheQuestionOpensOnceEveryCoinRestsAlsoDuringThePostShotWait) {
+    TokenRoom p(1);
+    const Snapshot s = tower_then_miss(p);
+    // Every coin at rest, the post-shot wait still counting down.
+    ASSERT_GE(p.run_until([&] { return p.hand().all_stop == 1 && p.hand().wait_after_shot_t < 18; }, 900), 0);
+    ASSERT_EQ(p.hand().ex_coin, 0) << "the turn has not ended yet";
+    p.press(p.token().x, p.token().y);
+    p.run(1);
+    p.release(p.token().x, p.token().y);
+    p.run(10);
+    ASSERT_TRUE(p.room().exists<obj_restore_dialog>());
+    EXPECT_NE(open_tooltip_text(p), shell::txt("wiat_c"));
+
+    // OK: the tower of the last release, and the turn that was ending hands
+    // the next coin, charged from the counter as it stood then.
+    tap(p, first<obj_btn_restore_rst>(p));
+    EXPECT_EQ(p.hand().points, s.points);
+    expect_tower_as(p, s);
+    ASSERT_GE(p.wait_ready(), 0);
+    EXPECT_EQ(p.counter().cnt, s.cnt - 1);
+    EXPECT_EQ(p.hand().points, s.points);
+}
+
 TEST(RestoreToken, NotNowKeepsTheTokenAndTheShotRestorable) {
     TokenRoom p(1);
     tower_then_miss(p);

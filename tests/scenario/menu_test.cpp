@@ -271,7 +271,10 @@ TEST_F(Menu, BackFromEachScreenReturnsWhereItShould) {
         const Run key = play(from, kReturning, {at_frame(kIn, "back")}, kIn + 20);
         EXPECT_EQ(key.last["room"], to) << from << " by the back key";
         std::filesystem::remove_all(data());
-        const Run tap = play(from, kReturning, {at_frame(kIn, "tap obj_btn_back")}, kIn + 30);
+        // A level (the first) holds the taps behind its intro banner for its first seconds.
+        const bool level = std::string(from) == "room_arkade_stage";
+        const int at = level ? kIn + 240 : kIn;
+        const Run tap = play(from, kReturning, {at_frame(at, "tap obj_btn_back")}, at + 30, level ? "--level 1" : "");
         EXPECT_EQ(tap.last["room"], to) << from << " by the Back button";
     }
 }
@@ -322,6 +325,42 @@ TEST_F(Menu, ANewPlayerNeverSeesWhatsNew) {
     const Run r = play("", {}, {at_frame(kIn, "dump menu")}, kIn + 5);
     EXPECT_EQ(instance(r.at.at("menu"), "obj_whats_new"), nullptr);
     EXPECT_EQ(r.at.at("menu")["progress"]["v_28"], 1);
+}
+
+// ---------------------------------------------------------------- the achievements hint
+
+struct AchievementHintCase {
+    const char* name;
+    std::vector<std::string> sets;
+    bool hand;   // the hint hand on the achievements button in this visit
+};
+
+TEST_F(Menu, TheAchievementsButtonPointsItselfOutInTheVisitWhereARewardBecameDue) {
+    const AchievementHintCase cases[] = {
+        {"a record that reached its goal before this visit: its banner comes now",
+         {"Room_1=1", "Tower_20coins_progress=100"}, true},
+        {"a reward already waiting", {"Room_1=1", "Tower_20coins_progress=-1"}, true},
+        {"the achievements screen already used", {"Room_1=1", "Tower_20coins_progress=100", "achiv_stady=1"}, false},
+        {"the button still locked", {"Tower_20coins_progress=100"}, false},
+        {"nothing due", {"Room_1=1"}, false},
+    };
+    for (const AchievementHintCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data());
+        std::vector<std::string> sets = kReturning;
+        sets.insert(sets.end(), c.sets.begin(), c.sets.end());
+        const Run r = play("", sets, {"room_main_menu+100 dump visit", "room_main_menu+101 quit"}, kIn + 200);
+        const json& visit = r.at.at("visit");
+        ASSERT_EQ(visit["room"], "room_main_menu");
+        const json* hand = instance(visit, "obj_hand_click");
+        const json* button = instance(visit, "obj_btn_achievements");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(hand != nullptr, c.hand);
+        if (hand && c.hand) {
+            EXPECT_NEAR((*hand)["x"].get<double>(), (*button)["x"].get<double>(), 150);
+            EXPECT_NEAR((*hand)["y"].get<double>(), (*button)["y"].get<double>(), 150);
+        }
+    }
 }
 
 }  // namespace

@@ -98,15 +98,15 @@ public:
 
     // A drag of `pull` px down and `side` px across, over ten frames, then
     // the release. Returns the id of the coin it launched (0 when none).
-    int shoot(double pull, double side = 0) {
+    int shoot(double pull, double side = 0, double from_x = kPressX, double from_y = kPressY) {
         obj_n_coin* waiting = hand().coin.get();
-        press(kPressX, kPressY);
+        press(from_x, from_y);
         run(1);
         for (int i = 1; i <= 10; ++i) {
-            move(kPressX + side * i / 10, kPressY + pull * i / 10);
+            move(from_x + side * i / 10, from_y + pull * i / 10);
             run(1);
         }
-        release(kPressX + side, kPressY + pull);
+        release(from_x + side, from_y + pull);
         run(1);
         return waiting && waiting->shot_done ? waiting->id() : 0;
     }

@@ -45,7 +45,7 @@ inline Run run_program(const std::filesystem::path& dir, const std::string& room
     std::filesystem::remove(dir / "last.json");
     std::string cmd = std::string(COINSHELF_BIN) + " --headless --quiet --size " + size + " --frames " +
                       std::to_string(frames) + " --data-dir " + (dir / "data").string() +
-                      " --setting catalogue_host=127.0.0.1:9 --input " + (dir / "script.txt").string() +
+                      " --setting catalogue_host=127.0.0.1:9 --setting battle_server_host=127.0.0.1 --setting battle_server_port=9 --input " + (dir / "script.txt").string() +
                       " --dump-state " + (dir / "last.json").string() + " " + extra;
     if (!room.empty()) cmd += " --room " + room;
     for (const std::string& kv : sets) cmd += " --set " + kv;

@@ -50,4 +50,36 @@ TEST(ShotBinary, OneDragOntoTheShelfShowsInTheDump) {
     EXPECT_EQ(waiting, 1) << "the next coin waits in the hand";
 }
 
+TEST(ShotBinary, ADragStartedOnTheHiddenGoldCounterShootsInClassicEnteredFromTheMenu) {
+    testing_support::TempDir dir("coinshelf_shot_counter");
+    const double k = 1 / 3.2, x0 = 1032, y0 = 110, pull = 300;
+    auto at = [&](int n, const char* verb, double x, double y) {
+        return "room_play+" + std::to_string(n) + " " + verb + " " + std::to_string(x * k) + " " + std::to_string(y * k);
+    };
+    // The menu makes the run's gold counter; classic hides it but keeps it.
+    std::vector<std::string> script = {"room_main_menu+40 tap obj_btn_just_play", "room_play+100 dump before",
+                                       at(120, "press", x0, y0)};
+    for (int i = 1; i <= 10; ++i) script.push_back(at(120 + i, "move", x0, y0 + pull * i / 10));
+    script.push_back(at(131, "release", x0, y0 + pull));
+    script.push_back("room_play+133 dump shot");
+    script.push_back("room_play+134 quit");
+    const program_test::Run r = program_test::run_program(
+        dir.path(), "room_main_menu",
+        {"firstEnterMenu=1", "v_28=1", "entered_menu=1", "Room_1=1", "game_mod=2", "Room_6=1", "firstEnterArcade=1"},
+        script, 900);
+    const json& before = r.at.at("before");
+    ASSERT_TRUE(before.is_object());
+    EXPECT_EQ(before["room"], "room_play");
+    const json* counter = program_test::instance(before, "obj_global_tokens");
+    ASSERT_NE(counter, nullptr) << "the run's gold counter came along from the menu";
+    EXPECT_EQ((*counter)["visible"], false);
+    EXPECT_NEAR((*counter)["x"].get<double>(), x0, 60);
+    EXPECT_NEAR((*counter)["y"].get<double>(), y0, 60);
+
+    int shot = 0;
+    for (const json& i : r.at.at("shot")["instances"])
+        if (i["type"] == "obj_n_coin" && i["shot_done"] == 1) ++shot;
+    EXPECT_EQ(shot, 1) << "the drag from the counter's place launched the coin";
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/progress.h"
 #include "shot/coin_effects.h"
 #include "shot/level_base.h"
+#include "shot/obstacles.h"
 #include "shot/seams.h"
 
 namespace {
@@ -133,6 +134,31 @@ TEST(ShotCoin, InClassicACoinAboveTheRoomFallsBack) {
     const int gone = d.id();
     p.run(2);
     EXPECT_EQ(p.find_coin(gone), nullptr);
+}
+
+TEST(ShotCoin, ACoinAtRestOnTheGlassBottomBreaksOneOnAPaneDoesNot) {
+    struct Case {
+        const char* where;
+        double dx, dy, rotation;   // from the glass's origin; physics rotation
+        bool breaks;
+    };
+    const Case cases[] = {
+        {"on the glass's bottom", 0, 60, 0, true},
+        {"along the right pane", 128, 0, -60, false},
+        {"along the left pane", -128, 0, -120, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.where);
+        PlayRoom p;
+        ASSERT_GE(p.wait_ready(), 0);
+        auto& glass = p.room().create<obj_glass_start>(300, 700, 0);
+        p.run(1);   // the panes take their places
+        obj_n_coin& c = p.drop_coin(glass.x + k.dx, glass.y + k.dy, k.rotation);
+        c.body()->set_awake(false);   // at rest where it was put
+        const int id = c.id();
+        p.run(2);
+        EXPECT_EQ(p.find_coin(id) == nullptr, k.breaks);
+    }
 }
 
 // A small arcade level: launch table, one goal shelf, the counter.

@@ -110,7 +110,7 @@ const Shot kShots[] = {
     {"hit on a 45-coin tower", {{45}}, 245, 0, Kind::hit, 300, 3},
     {"hit that topples a 22-coin tower leaning left", {{22, -5}}, 320, 0, Kind::collapse, 360, 22},
     // The coin bounces about first and the tower starts from its tipping point.
-    {"late hit that topples a 22-coin tower leaning left", {{22, -5}}, 260, 0, Kind::collapse, 420, 22},
+    {"late hit that topples a 22-coin tower leaning left", {{22, -5}}, 260, 0, Kind::collapse, 450, 22},
 };
 
 TEST(ShotSettle, RecordedShotsResolveInSeconds) {

@@ -3,6 +3,9 @@
 // survived.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "play_fixture.h"
 #include "shell/modal.h"
 #include "shell/obj_btn.h"
@@ -72,6 +75,53 @@ TEST(ShotTurn, PressesThatAreNoShot) {
     EXPECT_EQ(p.hand().drag, 0) << "the post-shot wait is counting";
     p.release(kPressX, kPressY);
     p.run(1);
+}
+
+TEST(ShotTurn, AHiddenRunLongButtonRefusesNoShotStartedOnItsPlace) {
+    // Classic entered through the main menu, which makes the run's gold counter.
+    PlayRoom p("room_main_menu");
+    p.run(3);
+    p.g.goto_room("room_play");
+    ASSERT_GE(p.wait_ready(), 0);
+    std::vector<shell::obj_btn*> hidden;
+    for (shell::obj_btn* b : p.room().all<shell::obj_btn>())
+        if (b->persistent && !b->visible) hidden.push_back(b);
+    ASSERT_FALSE(hidden.empty()) << "the gold counter is hidden in classic";
+    for (shell::obj_btn* b : hidden) {
+        SCOPED_TRACE(b->object_name());
+        ASSERT_GE(p.wait_ready(), 0);
+        const double bx = b->x, by = b->y;
+        EXPECT_NE(p.shoot(300, 0, bx, by), 0) << "a drag from (" << bx << ", " << by << ") shoots";
+    }
+}
+
+TEST(ShotTurn, ACoinKnockedLooseWhileThePlayerAimsMeetsTheWaitingCoin) {
+    PlayRoom p;
+    ASSERT_GE(p.wait_ready(), 0);
+    obj_n_coin* waiting = p.hand().coin.get();
+    ASSERT_NE(waiting, nullptr);
+    const double hx = waiting->x, hy = waiting->y;
+    // A coin falls straight onto the one in the hand.
+    obj_n_coin& loose = p.drop_coin(hx, hy - 90);
+    const int id = loose.id();
+    bool met = false;
+    double lowest = loose.y;
+    for (int f = 0; f < 40 && p.find_coin(id); ++f) {
+        p.run(1);
+        obj_n_coin* c = p.find_coin(id);
+        if (!c) break;
+        met = met || p.touching(*waiting);
+        if (std::abs(c->x - hx) < 40) lowest = std::max(lowest, c->y);
+    }
+    EXPECT_TRUE(met) << "the waiting coin is a body in the world";
+    EXPECT_LT(lowest, hy) << "the falling coin did not pass through it";
+    // It stays in the hand, put back on its place every frame (the load on
+    // it presses it down by a pixel within a frame, no more).
+    p.run(30);
+    EXPECT_EQ(p.hand().coin.get(), waiting);
+    EXPECT_EQ(waiting->shot_done, 0);
+    EXPECT_NEAR(waiting->x, hx, 3);
+    EXPECT_NEAR(waiting->y, hy, 3);
 }
 
 TEST(ShotTurn, ADialogDuringTheFlightCancelsItAndTheTurnEndRunsAgain) {

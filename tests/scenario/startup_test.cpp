@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,89 @@ TEST_F(Startup, DevicesThatKeepToTheirOwnCopyEnterRightAfterTheLogo) {
     // The developers' build plays under its own name.
     const json d = play({"--os windows"}, 140);
     EXPECT_EQ(d["progress"]["PlayerName"], "WiUser");
+}
+
+TEST_F(Startup, HostileFilesNeitherCrashNorCostTheRichCopies) {
+    const std::string nested = std::string(70000, '[') + std::string(70000, ']');
+    auto store_rows = [](const json& d) {
+        int n = 0;
+        for (const json& i : d["instances"]) n += i["type"] == "obj_store_row";
+        return n;
+    };
+    meta::sdat = json();
+    meta::load_store_json();   // no cache here: the built-in catalogue
+    const int built_in_skins = int(meta::sdat["Skin"].size());
+    meta::sdat = json();
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        double gold;   // of the copy that must stay live
+        std::function<void()> still_there;
+    } cases[] = {
+        {"the save a folder, the statistics failing, the catalogue nested 70 000 deep",
+         [&] {
+             engine::fs::create_directories(data() / shell::kProgressFile / "inside");
+             engine::fs::create_symlink("/proc/self/mem", data() / "sts.mp");
+             std::ofstream(data() / meta::kStoreCacheFile) << R"({"Skin": [)" << nested << "]}";
+             cloud_copy(kLocalStamp + 1);
+         },
+         22,
+         [&] {
+             EXPECT_TRUE(engine::fs::exists(data() / (std::string(shell::kProgressFile) + ".unreadable-1") / "inside"));
+             EXPECT_TRUE(engine::fs::is_symlink(data() / "sts.mp.unreadable-1"));
+         }},
+        {"the cloud slot failing, the catalogue empty",
+         [&] {
+             returning_player();
+             engine::fs::create_directories(cloud());
+             engine::fs::create_symlink("/proc/self/mem", cloud() / "global_gameprogress.txt");
+             std::ofstream(data() / meta::kStoreCacheFile) << "{}";
+         },
+         11, [&] { EXPECT_TRUE(engine::fs::is_symlink(cloud() / "global_gameprogress.txt")); }},
+        {"the cloud copy nested 70 000 deep",
+         [&] {
+             returning_player();
+             engine::fs::create_directories(cloud());
+             std::ofstream(cloud() / "global_gameprogress.txt") << "{\"gold\": " << nested << "}";
+         },
+         11, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::fs::remove_all(data());
+        engine::fs::remove_all(cloud());
+        engine::fs::create_directories(data());
+        c.prepare();
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            const json online = play({"--room", "room_store", "--set", "v_28=1"});   // no what's-new panel over it
+            EXPECT_EQ(online["room"], "room_store");
+            EXPECT_EQ(online["progress"]["gold"], c.gold);
+            EXPECT_EQ(store_rows(online), built_in_skins);
+            c.still_there();
+        }
+        // The rich cloud copy (when there is one to read) is whole.
+        if (c.gold == 22) {
+            const json cloud_now = json::parse(engine::read_file(cloud() / "global_gameprogress.txt").value_or(""), nullptr, false);
+            EXPECT_EQ(cloud_now.value("gold", -1), 22);
+        }
+    }
+}
+
+TEST_F(Startup, ASetThatIsNotAFiniteNumberForANumericKeyIsABadFlag) {
+    for (const char* value : {"nan", "inf", "-inf", "0x10", "1e999"}) {
+        SCOPED_TRACE(value);
+        const std::string cmd = std::string(COINSHELF_BIN) + " --headless --quiet --frames 1 --data-dir " +
+                                data().string() + " --set gold=" + value + " 2>/dev/null";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+    }
+    EXPECT_FALSE(engine::fs::exists(data() / shell::kProgressFile));
+    // A text key takes any text.
+    const json d = play({"--games-services", "off", "--set", "PlayerName=nan"}, 200);
+    EXPECT_EQ(d["progress"]["PlayerName"], "nan");
 }
 
 }  // namespace

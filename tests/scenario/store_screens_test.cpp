@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,98 @@ TEST_F(StoreScreens, AFreeRowCoolsDownForFiveMinutesAcrossARestart) {
     EXPECT_EQ(first(ready.at.at("ready"), "obj_get_for_ads")["ads_ready"], 1);
     EXPECT_EQ(ready.last["progress"]["gold"], 10);
     EXPECT_EQ(first(ready.last, "obj_get_for_ads")["ads_ready"], 0);
+}
+
+// What a tap in the store gives, with the device's back key released a few
+// frames after the tap's release, and what a second start on the same data finds.
+struct BackKeyFlow {
+    const char* what;
+    std::vector<std::string> sets;
+    std::vector<std::string> before_tap;   // room_store+N lines that lead to the row
+    const char* row;                       // the type tapped at room_store+80
+    const char* key;                       // the progress key that shows what was given
+    json given;                            // its value once given (nothing given: the default)
+    json not_given;
+    const char* wait_key;                  // the cool-down started by the take, or ""
+};
+
+TEST_F(StoreScreens, NothingBoughtOrTakenIsLostToTheBackKeyAfterTheTap) {
+    const std::string tokens_tab = "press " + std::to_string(576 * kScale) + " " + std::to_string(512 * kScale);
+    const std::string coins_tab = "press " + std::to_string(936 * kScale) + " " + std::to_string(512 * kScale);
+    auto tab = [](const std::string& press_line) {
+        std::string release_line = press_line;
+        release_line.replace(0, 5, "release");
+        return std::vector<std::string>{"room_store+40 " + press_line, "room_store+41 " + release_line};
+    };
+    const BackKeyFlow flows[] = {
+        {"Coin1 bought for 12 of 40 gold", {"gold=40"}, {}, "obj_store_row", "own_coin", "[0,1]", "[0]", ""},
+        {"the skins free row's first take grants Coin3", {}, {}, "obj_get_for_ads", "own_coin", "[0,3]", "[0]",
+         "store_ads_bonus0"},
+        {"the tokens free row", {}, tab(tokens_tab), "obj_get_for_ads", "give_5_coins_tokens", 1, 0,
+         "store_ads_bonus1"},
+        {"the coins free row", {}, tab(coins_tab), "obj_get_for_ads", "gold", 5, 0, "store_ads_bonus2"},
+    };
+    // The frames around the click, which ends the row's squash.
+    const int afters[] = {7, 8, 9};
+    const json catalogue = {{"Skin",
+                             {{{"name", "Coin1"}, {"price", 12}, {"discount", 0}},
+                              {{"name", "Coin3"}, {"price", 15}, {"discount", 0}, {"for_ads", 1}}}}};
+
+    struct Job {
+        const BackKeyFlow* flow;
+        int after;
+        std::filesystem::path dir;
+        Run first, second;
+    };
+    std::vector<Job> jobs;
+    int n = 0;
+    for (const BackKeyFlow& f : flows)
+        for (int after : afters) jobs.push_back({&f, after, dir_ / ("run" + std::to_string(n++)), {}, {}});
+    auto play_job = [&](Job& j) {
+        std::filesystem::create_directories(j.dir / "data");
+        std::ofstream(j.dir / "data" / "store_file.json") << catalogue.dump();
+        std::vector<std::string> script = j.flow->before_tap;
+        // The tap presses at +80 and releases at +81; the key goes up `after` frames later.
+        script.push_back("room_store+80 tap " + std::string(j.flow->row));
+        script.push_back("room_store+" + std::to_string(80 + j.after) + " key back down");
+        script.push_back("room_store+" + std::to_string(81 + j.after) + " key back up");
+        // Back in the menu, the store again: no free row shown there gives anything away.
+        script.push_back("room_main_menu+40 tap obj_btn_store");
+        script.push_back("room_store+30 dump again");
+        script.push_back("room_store+31 quit");
+        j.first = program_test::run_program(j.dir, "room_store", with(kReturning, j.flow->sets), script, kIn + 400);
+        j.second = program_test::run_program(j.dir, "room_store", {}, {"room_store+30 dump restarted", "room_store+31 quit"},
+                                             kIn + 200);
+    };
+    // Four programs at a time.
+    for (std::size_t from = 0; from < jobs.size(); from += 4) {
+        std::vector<std::future<void>> running;
+        for (std::size_t i = from; i < std::min(jobs.size(), from + 4); ++i)
+            running.push_back(std::async(std::launch::async, play_job, std::ref(jobs[i])));
+        for (auto& r : running) r.get();
+    }
+
+    for (const Job& j : jobs) {
+        const BackKeyFlow& f = *j.flow;
+        SCOPED_TRACE(std::string(f.what) + ", the back key up " + std::to_string(j.after) + " frames after the release");
+        ASSERT_TRUE(j.first.at.count("again") && j.first.at.at("again").is_object());
+        const json& again = j.first.at.at("again");
+        ASSERT_TRUE(j.second.at.count("restarted") && j.second.at.at("restarted").is_object());
+        const json& restarted = j.second.at.at("restarted");
+        EXPECT_EQ(again["room"], "room_store") << "the back key left the store and the menu's button came back to it";
+
+        const bool given = again["progress"][f.key] == f.given;
+        EXPECT_EQ(given, j.after >= 8) << "given once the row's click has run";
+        EXPECT_EQ(again["progress"][f.key], given ? f.given : f.not_given);
+        EXPECT_EQ(restarted["progress"][f.key], again["progress"][f.key]) << "saved as it was given";
+        if (std::string(f.row) == "obj_store_row") {
+            EXPECT_EQ(restarted["progress"]["gold"], given ? 28 : 40) << "charged exactly when granted";
+        } else {
+            const bool cooling = restarted["progress"][f.wait_key].get<double>() > 0;
+            EXPECT_EQ(cooling, given) << "the cool-down runs exactly when the reward was given";
+        }
+        EXPECT_TRUE(first(again, "obj_chest").is_null()) << "the next visit pops no chest";
+    }
 }
 
 TEST_F(StoreScreens, AWaitingAchievementIsPointedAtAndPaysItsChest) {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -64,6 +65,9 @@ void TcpListener::run() {
         if (fds[1].revents & POLLIN) {
             int fd = ::accept(listen_fd_, nullptr, nullptr);
             if (fd >= 0) {
+                // Short scripted lines go out at once, not after the client's delayed ack.
+                int one = 1;
+                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
                 std::lock_guard lock(mutex_);
                 clients_.push_back({fd, "", false});
             }

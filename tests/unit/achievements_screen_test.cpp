@@ -3,6 +3,7 @@
 // visit's tutorial hand.
 #include <algorithm>
 
+#include "arcade/stage_map.h"
 #include "meta/achievements_screen.h"
 #include "meta/chest.h"
 #include "meta_screen_fixture.h"
@@ -90,8 +91,10 @@ TEST_F(AchievementsScreen, AStageRecordOpensTheMapOnTheStageBeforeTheOpenedOneAn
     ASSERT_NE(r, nullptr);
     tap(r->x, r->y, 12);
     EXPECT_EQ(room().name(), "room_arcade");
-    EXPECT_EQ(G().arcade_complite, 2);
     EXPECT_EQ(G().currentStage, 1) << "the map shows stage 2 and presents the opening of stage 3";
+    const auto* arrow = dynamic_cast<const arcade::obj_btn_right_stage*>(room().first_named("obj_btn_right_stage"));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->block, 1) << "the map took the request: its unlock presentation runs";
     EXPECT_EQ(gameProgress.num("openStage3_progress"), -2);
     EXPECT_EQ(G().ach_btn_start_blink, 0);
 }

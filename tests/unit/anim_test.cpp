@@ -404,7 +404,7 @@ struct SkeletonFixture : ::testing::Test {
     Game g{nullptr};
     SpriteId hand = no_sprite, hand_1 = no_sprite, arm = no_sprite;
     void SetUp() override {
-        set_skeleton_folder(std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "skeletons");
+        set_skeleton_folder(std::filesystem::path(COINSHELF_TEST_DATA) / "skeletons");
         hand = box_sprite("anim_spr_hand");
         hand_1 = box_sprite("anim_spr_hand_1");
         arm = box_sprite("anim_spr_arm");

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kTestSprites = fs::path(__FILE__).parent_path().parent_path() / "data" / "sprites";
+const fs::path kTestSprites = fs::path(COINSHELF_TEST_DATA) / "sprites";
 
 // The screen is half the design width, so textures hold 0.5 pixels per room
 // unit and drawing maps room units to pixels at 0.5 as well.
@@ -466,8 +466,146 @@ TEST_F(Gfx, BlurredCaptureSmoothsASharpEdge) {
     EXPECT_GE(between.size(), 4u);
     EXPECT_TRUE(delete_image_sprite(blur));
 
+    // A game without a screen captures its blank screen, so it holds the same
+    // sprites as the program running the same input.
     Game none(nullptr);
-    EXPECT_EQ(get_blur_back(128), no_sprite);
+    SpriteId blank = get_blur_back(128);
+    ASSERT_NE(blank, no_sprite);
+    EXPECT_DOUBLE_EQ(sprites().at(blank)->width, 128);
+    EXPECT_TRUE(delete_image_sprite(blank));
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- frames nobody watches
+
+namespace {
+
+// Draws a little of everything, and counts its draw events: a sprite, a text
+// image made and freed inside the frame, a surface drawn and on frame 4
+// changed after it was drawn, on frame 3 the blurred capture of the frame so
+// far, and a cached direct text in the GUI layer.
+class gfx_busy_painter : public Instance {
+    OBJECT(gfx_busy_painter, Instance)
+public:
+    int draws = 0, guis = 0;
+    SpriteId back = no_sprite;
+    SurfaceId surf = no_surface;
+    void draw() override {
+        ++draws;
+        gfx::sprite(sprites().find("spr_test_block"), draws, 100 + 40 * draws, 200);
+        gfx::sprite_ext(sprites().find("spr_test_block"), 0, 300, 250, 2, 2, 30, colors::white, 1, gfx::Variant::Grey);
+        SpriteId t = text_image("n" + std::to_string(draws), 20, 0);
+        gfx::sprite(t, 0, 300, 300);
+        free_text_image(t);
+        if (surf == no_surface) surf = surface_create(40, 40);
+        paint_surface(Color::rgb(std::uint8_t(40 * draws), 0, 255));
+        draw_surface(surf, 400, 400);
+        if (draws == 4) paint_surface(colors::green);
+        draw_surface(surf, 500, 400);
+        if (draws == 3) back = get_blur_back(64);
+        if (back != no_sprite) gfx::sprite_stretched(back, 0, 600, 600, 200, 350, colors::white, 0.8);
+    }
+    void draw_gui() override {
+        ++guis;
+        gfx_text(10, 10, "gui " + std::to_string(draws % 2), 30, 0, colors::yellow);
+    }
+    void on_clean_up() override {
+        if (surf != no_surface) surface_free(surf);
+        if (back != no_sprite) delete_image_sprite(back);
+    }
+
+private:
+    void paint_surface(Color c) {
+        surface_set_target(surf);
+        gfx::set_color(c);
+        gfx::rect(0, 0, 40, 40);
+        gfx::set_color(colors::white);
+        surface_reset_target();
+    }
+};
+REGISTER_OBJECT(gfx_busy_painter);
+
+struct PaintRun {
+    std::vector<RgbaImage> frames;   // the screen read back after each frame
+    int draws = 0, guis = 0;
+    std::size_t bytes_after_first = 0, most_bytes = 0;
+};
+
+// Five frames of the painter on a fresh headless screen; `every` draws every frame in full.
+PaintRun paint(bool every, std::size_t budget, bool read_each_frame = true) {
+    auto renderer = platform::SdlRenderer::offscreen(kScreenW, kScreenH);
+    renderer->set_picture_budget(budget);
+    PaintRun run;
+    {
+        Game g(renderer.get());
+        g.draw_every_frame = every;
+        load_sprites(kTestSprites.string());
+        RoomDef d;
+        d.name = "paint";
+        d.background = Color::rgb(20, 30, 40);
+        d.placed = {{"gfx_busy_painter", 0, 0, 0, "", {}}};
+        g.add_room(d);
+        g.start("paint");
+        for (int f = 1; f <= 5; ++f) {
+            g.run_frame();
+            if (f == 1) run.bytes_after_first = renderer->picture_bytes();
+            if (read_each_frame || f == 5) run.frames.push_back(renderer->read_pixels());
+            run.most_bytes = std::max(run.most_bytes, renderer->picture_bytes());
+        }
+        auto* p = g.room().first<gfx_busy_painter>();
+        run.draws = p->draws;
+        run.guis = p->guis;
+        g.clear_rooms();
+        sprites().clear();
+        text_cache_clear();
+    }
+    return run;
+}
+
+bool same_pixels(const RgbaImage& a, const RgbaImage& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+}  // namespace
+
+TEST_F(Gfx, FramesNobodyWatchesRunTheirDrawEventsAndReadBackAsIfDrawn) {
+    // The fixture's own game and renderer stand aside: each run makes its own.
+    sprites().clear();
+    const PaintRun drawn = paint(true, 0);
+    const PaintRun undrawn = paint(false, 0);
+    const PaintRun read_at_end = paint(false, 0, false);
+    ASSERT_EQ(drawn.frames.size(), 5u);
+    ASSERT_EQ(undrawn.frames.size(), 5u);
+    for (std::size_t f = 0; f < 5; ++f) EXPECT_TRUE(same_pixels(drawn.frames[f], undrawn.frames[f])) << "frame " << f + 1;
+    EXPECT_TRUE(same_pixels(drawn.frames.back(), read_at_end.frames.back()));
+    for (const PaintRun* r : {&drawn, &undrawn, &read_at_end}) {
+        EXPECT_EQ(r->draws, 5);
+        EXPECT_EQ(r->guis, 5);
+    }
+    EXPECT_GT(drawn.bytes_after_first, 0u);
+    EXPECT_EQ(undrawn.bytes_after_first, 0u) << "an unwatched frame rasterises nothing";
+
+    // A game without a screen runs the same draw events against a renderer that draws nothing.
+    Game none(nullptr);
+    load_sprites(kTestSprites.string());
+    RoomDef d;
+    d.name = "paint";
+    d.placed = {{"gfx_busy_painter", 0, 0, 0, "", {}}};
+    none.add_room(d);
+    none.start("paint");
+    for (int f = 0; f < 5; ++f) none.run_frame();
+    EXPECT_EQ(none.room().first<gfx_busy_painter>()->draws, 5);
+    EXPECT_EQ(none.room().first<gfx_busy_painter>()->guis, 5);
+    none.clear_rooms();
+}
+
+TEST_F(Gfx, ATinyPictureBudgetStillDrawsEveryFrameAndStaysWithinIt) {
+    sprites().clear();
+    const PaintRun unbounded = paint(true, 0);
+    constexpr std::size_t kBudget = 4096;   // more than any one picture here, less than the screen's set
+    const PaintRun tiny = paint(true, kBudget);
+    for (std::size_t f = 0; f < 5; ++f) EXPECT_TRUE(same_pixels(unbounded.frames[f], tiny.frames[f])) << "frame " << f + 1;
+    EXPECT_GT(unbounded.most_bytes, kBudget);
+    EXPECT_LE(tiny.most_bytes, kBudget);
+}

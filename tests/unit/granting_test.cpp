@@ -255,19 +255,22 @@ TEST_F(GrantingTest, ASoloRequestMakesAChestOrGrantsAtOnceWhenThereIsNone) {
     const engine::TypeInfo* chest_type = engine::TypeRegistry::get().find("obj_chest");
     meta::solo_chest_create(caller, "polka_token", "3");   // a store row passes digits
     if (chest_type) {
-        // The chest is in the game: it carries the request and grants on its first step.
+        // The chest is in the game: it has granted and saved the request
+        // already, in the caller's step, and shows it over its own dim layer.
         engine::Instance* chest = g_.room().first_named("obj_chest");
         ASSERT_NE(chest, nullptr);
         auto* f = dynamic_cast<meta::chest_fields*>(chest);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->multi, 0);
         EXPECT_EQ(f->block, 1);
-        EXPECT_EQ(f->check_chest, 1);
-        EXPECT_EQ(f->grant.name, "polka_token");
-        EXPECT_EQ(f->grant.count, 3);
+        EXPECT_EQ(f->check_chest, 0);
         EXPECT_EQ(f->grant.source, "store");
+        EXPECT_EQ(gameProgress.num("polka_token"), 3);
+        EXPECT_EQ(stat("polka_token", "store"), 3);
+        EXPECT_EQ(shell::read_progress_file().value_or(json::object()).value("polka_token", 0), 3);
         auto* blocker = g_.room().first<shell::obj_scr_block>();
         ASSERT_NE(blocker, nullptr);
+        EXPECT_EQ(f->dim.get(), blocker);
         EXPECT_EQ(chest->depth, blocker->depth - 2);
         return;
     }

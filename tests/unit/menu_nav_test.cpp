@@ -45,6 +45,7 @@ public:
         if (n == 15) ++clicks;
     }
     void scr_mp_string_send(const std::string& line) override { lines.push_back(line); }
+    void scr_MP_stop() override { lines.push_back("(stopped)"); }
 };
 
 const char* const kRooms[] = {"room_main_menu", "room_settings",   "room_store",        "room_collection",
@@ -115,7 +116,7 @@ TEST_F(BackNav, BackActionPicksTheRoomByRoomDialogAndKeepFlags) {
         {"a running battle stays", "room_multiplayer_1", [](BackNav&) {}, ""},
         {"a battle behind a dialog stays", "room_multiplayer_1",
          [](BackNav&) { modal_block(colors::black, 0.6); }, ""},
-        {"connecting: the server hears GG", "room_connect", [](BackNav& t) { t.stub("obj_MP_srv"); }, ""},
+        {"connecting: GG, then the menu", "room_connect", [](BackNav& t) { t.stub("obj_MP_srv"); }, "room_main_menu"},
         {"the reward-well intro only closes", "room_well", [](BackNav& t) { t.stub("obj_well_enter_panel"); }, ""},
         {"the ordinary well warns first", "room_well", [](BackNav& t) { t.stub("obj_well_controller"); }, ""},
         {"the well's lose panel leaves", "room_well",
@@ -158,7 +159,7 @@ TEST_F(BackNav, TheBackActionsSideEffects) {
     enter("room_connect");
     auto& srv = stub("obj_MP_srv");
     back().user_event(15);
-    EXPECT_EQ(srv.lines, std::vector<std::string>{"GG"});
+    EXPECT_EQ(srv.lines, (std::vector<std::string>{"GG", "(stopped)"}));
 
     SetUp();
     enter("room_play");
@@ -480,6 +481,29 @@ TEST(SettingsLinks, OtherGamesOpensItsPageOnAndroidOnly) {
         EXPECT_EQ(seen->opened.size(), c.opens ? 1u : 0u) << c.os << " " << c.url;
     }
     set_setting("other_games_url", "");
+}
+
+TEST(SettingsLinks, TheLinkButtonIsAlwaysThereAndOpensItsAddressWhenItHasOne) {
+    for (const char* url : {"https://example.org/news", ""}) {
+        SCOPED_TRACE(url);
+        Game g{nullptr};
+        Services s;
+        auto rec = std::make_unique<LinkRecorder>();
+        LinkRecorder* seen = rec.get();
+        s.device_services = std::move(rec);
+        g.set_services(std::move(s));
+        RoomDef d;
+        d.name = "room_settings";
+        g.add_room(d);
+        g.start("room_settings");
+        set_setting("settings_link_url", url);
+        auto& link = g.room().create<obj_btn_open_link>(576, 1500, 0);
+        EXPECT_TRUE(link.visible);
+        link.user_event(15);
+        EXPECT_EQ(seen->opened, std::string(url).empty() ? std::vector<nlohmann::json>{}
+                                                         : std::vector<nlohmann::json>{url});
+    }
+    set_setting("settings_link_url", "");
 }
 
 }  // namespace

@@ -83,7 +83,12 @@ std::set<std::string> expected_new_player_keys() {
 // ---------------------------------------------------------------- defaults
 
 TEST_F(ProgressTest, ANewPlayersMapHoldsExactlyTheKeyTableWithItsDefaults) {
+    // A device that missed the cloud marks its fresh start on top of the table.
     shell::loadSettings({});
+    EXPECT_EQ(gameProgress.get(shell::kUnmetCloudKey), 1);
+    shell::ProgressCopies met;
+    met.cloud_compared = true;
+    shell::loadSettings(met);
 
     const auto expected = expected_new_player_keys();
     EXPECT_EQ(expected.size(), 199u);
@@ -306,7 +311,7 @@ TEST_F(ProgressTest, ACorruptLocalFileIsSetAsideAndANewPlayerStartsFromDefaults)
     auto file = shell::read_progress_file();
     EXPECT_FALSE(file);
     EXPECT_TRUE(engine::fs::exists(dir_ / "config_new.bin.corrupt-1"));
-    shell::loadSettings({file, file ? 3 : 0, std::nullopt, 0});
+    shell::loadSettings({file, file ? 3 : 0, std::nullopt, 0, true});
     EXPECT_EQ(gameProgress.num("gold"), 0);
     EXPECT_EQ(keys_of(gameProgress.json()), expected_new_player_keys());
 }

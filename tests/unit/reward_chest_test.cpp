@@ -440,7 +440,7 @@ TEST_F(ChestTest, TheTripleRewardGrantsTheItemsTwiceMoreOnTheNextRowsOnce) {
     c.x2 = 1;
     EXPECT_FALSE(c.triple_reward());   // not before it is open
     open(c);
-    EXPECT_TRUE(log_.has("triple-reward button is not in the game yet"));
+    EXPECT_TRUE(room().first_named("obj_btn_ok_arkx2")) << "the opened level chest offers the x3";
 
     // Through the free offer, as the button asks for it.
     shell::obj_services& services = shell::ensure_services();

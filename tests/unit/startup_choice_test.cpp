@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -275,6 +276,78 @@ TEST_F(StartupChoice, AFailedSignInAsksThePlayerAndNamesNobody) {
         EXPECT_EQ(g.room().name(), "room_study");
         EXPECT_EQ(G().use_cloud_saving, 0);
     }
+}
+
+TEST_F(StartupChoice, AFreshDeviceThatMissedTheCloudNeverReplacesTheCloudCopy) {
+    // The player's progress lives in the cloud. A new install misses it on
+    // its first run, starts from the defaults and saves them (newer than the
+    // cloud copy); the next run reads the cloud and must take the cloud copy.
+    struct Way {
+        const char* what;
+        std::function<void(platform::ServicesConfig&)> miss;
+    } ways[] = {
+        {"the read fails", [](platform::ServicesConfig& c) { c.cloud_status = -1; }},
+        {"the read is never answered", [](platform::ServicesConfig& c) { c.cloud_status.reset(); }},
+        {"no login answer", [](platform::ServicesConfig& c) { c.login_delay_frames.reset(); }},
+        {"offline, continue", [](platform::ServicesConfig& c) { c.device.network = false; }},
+        {"games services off", [](platform::ServicesConfig& c) { c.games_mode = "off"; }},
+        {"the sign-in fails, continue", [](platform::ServicesConfig& c) {
+             c.sign_in_fails = true;
+             c.cloud_delay_frames = 5000;   // the launch sign-in's read is still on its way
+         }},
+    };
+    const std::string rich = json{{"gold", 500}, {"coinsRecord", 25}, {"entered_menu", 1}, {"time_stamp", 45000}}.dump();
+    auto start = [&](platform::ServicesConfig cfg) {
+        auto g = std::make_unique<engine::Game>(nullptr);
+        boot(*g, cfg);
+        for (int f = 0; f < 1500 && g->room().name() == "room_start"; ++f) {
+            if (auto* go_on = g->room().first<shell::obj_btn_continue_load>()) go_on->press();
+            g->run_frame();
+        }
+        EXPECT_NE(g->room().name(), "room_start");
+        return g;
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        fresh_device();
+        write_cloud(rich);
+        {
+            platform::ServicesConfig cfg;
+            way.miss(cfg);
+            auto g = start(cfg);
+            EXPECT_EQ(gameProgress.num("gold", -1), 0);
+            EXPECT_EQ(gameProgress.get(shell::kUnmetCloudKey), 1);
+            // The menu saves the fresh start.
+            gameProgress.set("entered_menu", 1);
+            shell::saveSettings();
+            ASSERT_GT(gameProgress.num("time_stamp"), 45000);
+        }
+        {
+            auto g = start(platform::ServicesConfig{});
+            EXPECT_EQ(gameProgress.num("gold", -1), 500);
+            EXPECT_EQ(gameProgress.num("coinsRecord", -1), 25);
+            EXPECT_FALSE(gameProgress.has(shell::kUnmetCloudKey));
+            gameProgress.set("gold", 501);
+            shell::saveSettings();
+        }
+        // The cloud copy went through both runs whole (and took the second run's save).
+        std::ifstream in(cloud_dir() / "global_gameprogress.txt");
+        const json cloud = json::parse(in, nullptr, false);
+        ASSERT_TRUE(cloud.is_object());
+        EXPECT_EQ(cloud.value("gold", -1), 501);
+        EXPECT_EQ(cloud.value("coinsRecord", -1), 25);
+    }
+}
+
+TEST_F(StartupChoice, ACopyThatHasMetTheCloudKeepsTheNewerStampRule) {
+    // Saved on this device after a good read: the newer local copy still wins.
+    write_cloud(json{{"gold", 500}, {"entered_menu", 1}, {"time_stamp", 45000}}.dump());
+    ASSERT_TRUE(engine::write_protected_map(engine::data_path(shell::kProgressFile),
+                                            {{"gold", 7}, {"entered_menu", 1}, {"time_stamp", 45100}}));
+    engine::Game g(nullptr);
+    boot(g, platform::ServicesConfig{});
+    for (int f = 0; f < 400 && g.room().name() == "room_start"; ++f) g.run_frame();
+    EXPECT_EQ(gameProgress.num("gold", -1), 7);
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST_F(StoreFetch, TheCacheIsMergedOnLoadAndAnUnreadableOneFallsBackToTheBuiltIn
 
     write_cache("{not json");
     meta::load_store_json();
-    EXPECT_TRUE(log_.has("store_file.json is not a JSON object"));
+    EXPECT_TRUE(log_.has("store_file.json is not JSON"));
     EXPECT_GT(meta::sdat["Skin"].size(), 20u);
 }
 

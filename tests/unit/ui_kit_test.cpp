@@ -388,6 +388,32 @@ TEST_F(Bubbles, ATooltipGrowsLivesThreeSecondsAndAReleaseDuringGrowthKeepsIt) {
     EXPECT_FALSE(r2);
 }
 
+// A control the tooltip's GO acts on, answering to that control's type name.
+struct go_target : Instance {
+    TypeInfo info{"", &Instance::static_type(), {}};
+    int clicks = 0;
+    const TypeInfo& type() const override { return info; }
+    void user_event(int n) override { clicks += n == 15; }
+};
+
+TEST_F(Bubbles, GoRunsTheClickOfTheControlItNames) {
+    const std::pair<int, const char*> cases[] = {{1, "obj_btn_play"}, {2, "obj_btn_arcade"}};
+    for (const auto& [go, target] : cases) {
+        SCOPED_TRACE(target);
+        auto& named = g.room().create<go_target>(100, 100, 0);
+        named.info.name = target;
+        auto& t = tooltip();
+        t.room_to = go;
+        frames(20);   // grown
+        const Rect b = t.bbox();
+        tap((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        EXPECT_EQ(named.clicks, 1);
+        named.destroy();
+        close_tooltips();
+        frames(1);
+    }
+}
+
 TEST_F(Bubbles, UnderTheTutorialLockATooltipWaitsUnseenAndDoesNotExpire) {
     G().help_hend = 1;
     auto& t = tooltip();

@@ -429,7 +429,8 @@ def main():
                                   "glow), 2 held with a second finger (gold glow); bbox = the plank.",
                                   bbox=[10, 10, 310, 50]),
         "spr_bubble_emit": K.entry(list(emit_c), "Bubble emitter (obj_bubble_emit): a blue ring on a stand; origin "
-                                   "at the ring's centre, where its bubble is made."),
+                                   "at the ring's centre, where its bubble is made; bbox = the stand's foot, so beams "
+                                   "through the ring reach its bubble.", bbox=[24, 82, 96, 98]),
     })
 
 

@@ -6,15 +6,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <atomic>
+#include <thread>
 
 #include "engine/log.h"
 
-namespace engine {
-struct Texture {
+namespace platform {
+struct SdlTexture : engine::Texture {
     SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
-    bool target = false;
+    // Lazy: the pixels come from `source` when first drawn and may be let go.
+    engine::PixelSource source;
+    bool lazy = false;
+    bool failed = false;                 // the source gave nothing usable; not asked again
+    bool in_lru = false;
+    std::list<SdlTexture*>::iterator lru;
+    std::uint64_t recorded = 0;          // the screen record that last drew it
 };
+}  // namespace platform
+
+namespace engine {
 
 bool save_png(const RgbaImage& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0) return false;
@@ -99,6 +109,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::windowed(int w, int h, const char* tit
 }
 
 SdlRenderer::~SdlRenderer() {
+    drop_record();
+    // Handles still held elsewhere are freed by their holders; their SDL
+    // textures go with the renderer.
+    for (SdlTexture* t : lru_) t->tex = nullptr, t->in_lru = false;
+    lru_.clear();
     if (screen_) SDL_DestroyTexture(screen_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -118,7 +133,7 @@ void SdlRenderer::refresh_size() {
     }
     screen_w_ = w;
     screen_h_ = h;
-    if (target_) SDL_SetRenderTarget(renderer_, target_->tex);
+    if (target_) SDL_SetRenderTarget(renderer_, static_cast<SdlTexture*>(target_)->tex);
     else bind_screen();
 }
 
@@ -133,13 +148,103 @@ void SdlRenderer::begin_frame() {
     if (window_) refresh_size();
 }
 
+// ---------------------------------------------------------------- the screen record
+
+using engine::Texture;
+
+struct SdlRenderer::Command {
+    enum class Kind { Clear, Fill, Triangles, Quad, Clip } kind = Kind::Clear;
+    float f[11] = {};
+    int clip[4] = {};
+    double alpha = 1, angle = 0;
+    Color color;
+    engine::BlendMode blend = engine::BlendMode::Normal;
+    bool flip_x = false, flip_y = false, on = false;
+    SdlTexture* tex = nullptr;
+    std::size_t first = 0, count = 0;   // vertices in record_vertices_
+};
+
+void SdlRenderer::set_screen_watched(bool watched) { watched_ = watched; }
+
+// Real work on the screen while a record stands: the record is drawn first,
+// so what lands on the screen keeps its order.
+void SdlRenderer::before_real_screen_work() {
+    if (!target_ && !replaying_ && !record_.empty()) replay();
+}
+
+void SdlRenderer::replay() {
+    replaying_ = true;
+    SDL_Texture* const bound = SDL_GetRenderTarget(renderer_);
+    SDL_Texture* const screen = window_ ? screen_ : nullptr;
+    if (bound != screen) SDL_SetRenderTarget(renderer_, screen);
+    for (const Command& c : record_) {
+        switch (c.kind) {
+            case Command::Kind::Clear: real_clear(c.color, c.alpha); break;
+            case Command::Kind::Fill: real_fill_rect(c.f[0], c.f[1], c.f[2], c.f[3], c.color, c.alpha, c.blend); break;
+            case Command::Kind::Triangles:
+                real_triangles(record_vertices_.data() + c.first, c.count, c.tex, c.blend);
+                break;
+            case Command::Kind::Quad:
+                real_texture_quad(c.tex, c.f[0], c.f[1], c.f[2], c.f[3], c.f[4], c.f[5], c.f[6], c.f[7], c.angle,
+                                  c.f[8], c.f[9], c.flip_x, c.flip_y, c.color, c.alpha, c.blend);
+                break;
+            case Command::Kind::Clip: real_set_clip(c.on, c.clip[0], c.clip[1], c.clip[2], c.clip[3]); break;
+        }
+    }
+    if (bound != screen) SDL_SetRenderTarget(renderer_, bound);
+    replaying_ = false;
+    drop_record();
+}
+
+void SdlRenderer::drop_record() {
+    record_.clear();
+    record_vertices_.clear();
+    ++record_gen_;
+    for (SdlTexture* t : graveyard_) really_destroy(t);
+    graveyard_.clear();
+}
+
+// ---------------------------------------------------------------- drawing
+
 void SdlRenderer::clear(Color c, double alpha) {
+    if (!target_ && !replaying_) {
+        // A clear covers the whole screen (it ignores the clip), so nothing
+        // noted before it can show.
+        drop_record();
+        if (!watched_) {
+            Command cmd;
+        cmd.kind = Command::Kind::Clear;
+            cmd.color = c;
+            cmd.alpha = alpha;
+            record_.push_back(cmd);
+            return;
+        }
+    }
+    real_clear(c, alpha);
+}
+
+void SdlRenderer::real_clear(Color c, double alpha) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, a8(alpha));
     SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::fill_rect(float x, float y, float w, float h, Color c, double alpha, engine::BlendMode blend) {
+    if (recording()) {
+        Command cmd;
+        cmd.kind = Command::Kind::Fill;
+        cmd.f[0] = x, cmd.f[1] = y, cmd.f[2] = w, cmd.f[3] = h;
+        cmd.color = c;
+        cmd.alpha = alpha;
+        cmd.blend = blend;
+        record_.push_back(cmd);
+        return;
+    }
+    before_real_screen_work();
+    real_fill_rect(x, y, w, h, c, alpha, blend);
+}
+
+void SdlRenderer::real_fill_rect(float x, float y, float w, float h, Color c, double alpha, engine::BlendMode blend) {
     SDL_SetRenderDrawBlendMode(renderer_, sdl_blend(blend));
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, a8(alpha));
     SDL_FRect r{x, y, w, h};
@@ -148,13 +253,32 @@ void SdlRenderer::fill_rect(float x, float y, float w, float h, Color c, double 
 
 void SdlRenderer::triangles(const std::vector<engine::Vertex>& v, engine::Texture* tex, engine::BlendMode blend) {
     if (v.size() < 3) return;
-    std::vector<SDL_Vertex> sv(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) {
+    if (recording()) {
+        Command cmd;
+        cmd.kind = Command::Kind::Triangles;
+        cmd.tex = static_cast<SdlTexture*>(tex);
+        if (cmd.tex) cmd.tex->recorded = record_gen_;
+        cmd.blend = blend;
+        cmd.first = record_vertices_.size();
+        cmd.count = v.size();
+        record_vertices_.insert(record_vertices_.end(), v.begin(), v.end());
+        record_.push_back(cmd);
+        return;
+    }
+    before_real_screen_work();
+    real_triangles(v.data(), v.size(), tex, blend);
+}
+
+void SdlRenderer::real_triangles(const engine::Vertex* v, std::size_t n, engine::Texture* tex,
+                                 engine::BlendMode blend) {
+    std::vector<SDL_Vertex> sv(n);
+    for (std::size_t i = 0; i < n; ++i) {
         sv[i].position = SDL_FPoint{v[i].x, v[i].y};
         sv[i].color = SDL_Color{v[i].color.r, v[i].color.g, v[i].color.b, a8(v[i].alpha)};
         sv[i].tex_coord = SDL_FPoint{v[i].u, v[i].v};
     }
-    SDL_Texture* t = tex ? tex->tex : nullptr;
+    SDL_Texture* t = tex ? resolve(tex) : nullptr;
+    if (tex && !t) return;
     if (t) {
         SDL_SetTextureBlendMode(t, sdl_blend(blend));
         SDL_SetTextureColorMod(t, 255, 255, 255);
@@ -162,26 +286,63 @@ void SdlRenderer::triangles(const std::vector<engine::Vertex>& v, engine::Textur
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, sdl_blend(blend));
     }
-    SDL_RenderGeometry(renderer_, t, sv.data(), int(sv.size() - sv.size() % 3), nullptr, 0);
+    SDL_RenderGeometry(renderer_, t, sv.data(), int(n - n % 3), nullptr, 0);
 }
 
 void SdlRenderer::texture_quad(engine::Texture* tex, float sx, float sy, float sw, float sh, float dx, float dy,
                                float dw, float dh, double angle, float pivot_x, float pivot_y, bool flip_x,
                                bool flip_y, Color tint, double alpha, engine::BlendMode blend) {
-    if (!tex || !tex->tex || dw == 0 || dh == 0) return;
-    SDL_SetTextureBlendMode(tex->tex, sdl_blend(blend));
-    SDL_SetTextureColorMod(tex->tex, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(tex->tex, a8(alpha));
+    if (!tex || dw == 0 || dh == 0) return;
+    if (recording()) {
+        Command cmd;
+        cmd.kind = Command::Kind::Quad;
+        cmd.tex = static_cast<SdlTexture*>(tex);
+        cmd.tex->recorded = record_gen_;
+        const float f[] = {sx, sy, sw, sh, dx, dy, dw, dh, pivot_x, pivot_y};
+        std::copy(std::begin(f), std::end(f), cmd.f);
+        cmd.angle = angle;
+        cmd.flip_x = flip_x, cmd.flip_y = flip_y;
+        cmd.color = tint;
+        cmd.alpha = alpha;
+        cmd.blend = blend;
+        record_.push_back(cmd);
+        return;
+    }
+    before_real_screen_work();
+    real_texture_quad(tex, sx, sy, sw, sh, dx, dy, dw, dh, angle, pivot_x, pivot_y, flip_x, flip_y, tint, alpha, blend);
+}
+
+void SdlRenderer::real_texture_quad(engine::Texture* tex, float sx, float sy, float sw, float sh, float dx, float dy,
+                                    float dw, float dh, double angle, float pivot_x, float pivot_y, bool flip_x,
+                                    bool flip_y, Color tint, double alpha, engine::BlendMode blend) {
+    SDL_Texture* t = resolve(tex);
+    if (!t) return;
+    SDL_SetTextureBlendMode(t, sdl_blend(blend));
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, a8(alpha));
     SDL_Rect src{int(std::floor(sx)), int(std::floor(sy)), std::max(1, int(std::lround(sw))),
                  std::max(1, int(std::lround(sh)))};
     SDL_FRect dst{dx, dy, dw, dh};
     SDL_FPoint centre{pivot_x, pivot_y};
     int flip = (flip_x ? SDL_FLIP_HORIZONTAL : 0) | (flip_y ? SDL_FLIP_VERTICAL : 0);
     // SDL turns clockwise; the game's angles are counterclockwise.
-    SDL_RenderCopyExF(renderer_, tex->tex, &src, &dst, -angle, &centre, SDL_RendererFlip(flip));
+    SDL_RenderCopyExF(renderer_, t, &src, &dst, -angle, &centre, SDL_RendererFlip(flip));
 }
 
 void SdlRenderer::set_clip(bool on, int x, int y, int w, int h) {
+    if (recording()) {
+        Command cmd;
+        cmd.kind = Command::Kind::Clip;
+        cmd.on = on;
+        cmd.clip[0] = x, cmd.clip[1] = y, cmd.clip[2] = w, cmd.clip[3] = h;
+        record_.push_back(cmd);
+        return;
+    }
+    before_real_screen_work();
+    real_set_clip(on, x, y, w, h);
+}
+
+void SdlRenderer::real_set_clip(bool on, int x, int y, int w, int h) {
     if (!on) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -192,15 +353,20 @@ void SdlRenderer::set_clip(bool on, int x, int y, int w, int h) {
 
 void SdlRenderer::present() {
     if (window_ && screen_) {
+        before_real_screen_work();
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
-        if (target_) SDL_SetRenderTarget(renderer_, target_->tex);
+        if (target_) SDL_SetRenderTarget(renderer_, static_cast<SdlTexture*>(target_)->tex);
         else bind_screen();
         return;
     }
-    SDL_RenderPresent(renderer_);
+    // Headless the image is the screen: nothing to show, and a frame nobody
+    // watches stays a record until somebody reads it.
+    if (!recording()) SDL_RenderPresent(renderer_);
 }
+
+// ---------------------------------------------------------------- textures
 
 engine::Texture* SdlRenderer::create_texture(const engine::RgbaImage& image) {
     if (image.width <= 0 || image.height <= 0) return nullptr;
@@ -212,7 +378,12 @@ engine::Texture* SdlRenderer::create_texture(const engine::RgbaImage& image) {
     }
     SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return new engine::Texture{t, image.width, image.height, false};
+    auto* out = new SdlTexture;
+    out->tex = t;
+    out->w = image.width;
+    out->h = image.height;
+    out->maker = serial();
+    return out;
 }
 
 engine::Texture* SdlRenderer::create_target(int w, int h) {
@@ -223,28 +394,156 @@ engine::Texture* SdlRenderer::create_target(int w, int h) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return new engine::Texture{t, w, h, true};
+    auto* out = new SdlTexture;
+    out->tex = t;
+    out->w = w;
+    out->h = h;
+    out->target = true;
+    out->maker = serial();
+    return out;
 }
 
-void SdlRenderer::destroy_texture(engine::Texture* t) {
-    if (!t) return;
-    if (target_ == t) set_target(nullptr);
-    SDL_DestroyTexture(t->tex);
+engine::Texture* SdlRenderer::create_lazy_texture(int w, int h, engine::PixelSource make) {
+    if (w <= 0 || h <= 0 || !make) return nullptr;
+    auto* out = new SdlTexture;
+    out->w = w;
+    out->h = h;
+    out->lazy = true;
+    out->source = std::move(make);
+    out->maker = serial();
+    return out;
+}
+
+void SdlRenderer::set_picture_budget(std::size_t bytes) {
+    picture_budget_ = bytes;
+    trim(nullptr);
+}
+
+void SdlRenderer::upload(SdlTexture* t, const engine::RgbaImage& img) {
+    if (img.width != t->w || img.height != t->h || img.pixels.size() != std::size_t(t->w) * t->h * 4) {
+        engine::log_line("a picture came out " + std::to_string(img.width) + "x" + std::to_string(img.height) +
+                         " instead of " + std::to_string(t->w) + "x" + std::to_string(t->h) + "; not drawn");
+        t->failed = true;
+        return;
+    }
+    SDL_Texture* st = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->w, t->h);
+    if (!st) {
+        engine::log_line(std::string("cannot make a texture: ") + SDL_GetError());
+        t->failed = true;
+        return;
+    }
+    SDL_UpdateTexture(st, nullptr, img.pixels.data(), t->w * 4);
+    SDL_SetTextureBlendMode(st, SDL_BLENDMODE_BLEND);
+    t->tex = st;
+    lru_.push_front(t);
+    t->lru = lru_.begin();
+    t->in_lru = true;
+    picture_bytes_ += std::size_t(t->w) * t->h * 4;
+    trim(t);
+}
+
+SDL_Texture* SdlRenderer::resolve(engine::Texture* base) {
+    auto* t = static_cast<SdlTexture*>(base);
+    if (!made_here(t)) return nullptr;
+    if (t->tex) {
+        if (t->in_lru && t->lru != lru_.begin()) lru_.splice(lru_.begin(), lru_, t->lru);
+        return t->tex;
+    }
+    if (!t->lazy || t->failed) return nullptr;
+    upload(t, t->source());
+    return t->tex;
+}
+
+void SdlRenderer::evict(SdlTexture* t) {
+    if (!t->in_lru) return;
+    lru_.erase(t->lru);
+    t->in_lru = false;
+    picture_bytes_ -= std::size_t(t->w) * t->h * 4;
+    if (t->tex) SDL_DestroyTexture(t->tex);
+    t->tex = nullptr;
+}
+
+// Lets the least recently drawn pictures go until the rest fit the budget;
+// `keep` (the one just made) stays even when it alone is over.
+void SdlRenderer::trim(const SdlTexture* keep) {
+    if (picture_budget_ == 0) return;
+    while (picture_bytes_ > picture_budget_ && !lru_.empty() && lru_.back() != keep) evict(lru_.back());
+}
+
+void SdlRenderer::warm(const std::vector<engine::Texture*>& textures) {
+    // A headless run draws only the frames somebody looks at; waiting for
+    // those costs nothing that a player sees.
+    if (!window_) return;
+    std::vector<SdlTexture*> todo;
+    for (engine::Texture* base : textures) {
+        auto* t = static_cast<SdlTexture*>(base);
+        if (made_here(t) && t->lazy && !t->tex && !t->failed &&
+            std::find(todo.begin(), todo.end(), t) == todo.end())
+            todo.push_back(t);
+    }
+    // No more than the budget holds, or the first ones would be let go again.
+    if (picture_budget_ > 0) {
+        std::size_t bytes = picture_bytes_, n = 0;
+        for (; n < todo.size(); ++n) {
+            const std::size_t b = std::size_t(todo[n]->w) * todo[n]->h * 4;
+            if (bytes + b > picture_budget_) break;
+            bytes += b;
+        }
+        todo.resize(n);
+    }
+    if (todo.empty()) return;
+    std::vector<engine::RgbaImage> images(todo.size());
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < todo.size();) images[i] = todo[i]->source();
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t n = std::min<std::size_t>({cores, 8, todo.size()});
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < n; ++i) threads.emplace_back(worker);
+    worker();
+    for (auto& th : threads) th.join();
+    for (std::size_t i = 0; i < todo.size(); ++i) upload(todo[i], images[i]);
+}
+
+void SdlRenderer::really_destroy(SdlTexture* t) {
+    evict(t);
+    if (t->tex) SDL_DestroyTexture(t->tex);
     delete t;
+}
+
+void SdlRenderer::destroy_texture(engine::Texture* base) {
+    if (!base) return;
+    if (target_ == base) set_target(nullptr);
+    auto* t = static_cast<SdlTexture*>(base);
+    if (!made_here(t)) {
+        // Made by a renderer that is gone (its pixels went with it) or by
+        // one that draws nothing: only the handle is left to free.
+        delete base;
+        return;
+    }
+    if (t->recorded == record_gen_ && !record_.empty()) {
+        graveyard_.push_back(t);   // the record still draws it
+        return;
+    }
+    really_destroy(t);
 }
 
 int SdlRenderer::texture_width(const engine::Texture* t) const { return t ? t->w : 0; }
 int SdlRenderer::texture_height(const engine::Texture* t) const { return t ? t->h : 0; }
 
 void SdlRenderer::set_target(engine::Texture* target) {
-    if (target && !target->target) return;
+    if (target && (!target->target || !made_here(target))) return;
+    // A surface the record draws is about to change: draw the record first.
+    if (target && static_cast<SdlTexture*>(target)->recorded == record_gen_ && !record_.empty()) replay();
     target_ = target;
-    if (target) SDL_SetRenderTarget(renderer_, target->tex);
+    if (target) SDL_SetRenderTarget(renderer_, static_cast<SdlTexture*>(target)->tex);
     else if (window_) bind_screen();
     else SDL_SetRenderTarget(renderer_, nullptr);
 }
 
 engine::RgbaImage SdlRenderer::read_pixels() {
+    before_real_screen_work();
     engine::RgbaImage img;
     img.width = output_width();
     img.height = output_height();

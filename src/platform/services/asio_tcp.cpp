@@ -31,6 +31,7 @@ struct Conn {
     bool connecting = true;
     bool connected = false;
     bool closed = false;           // set once; every late completion then does nothing
+    bool closing = false;          // the game closed it; what is queued still goes out
 };
 
 using ConnPtr = std::shared_ptr<Conn>;
@@ -74,6 +75,10 @@ struct AsioTcp::Impl {
 
     void disconnect(const ConnPtr& c) {
         if (c->closed) return;
+        if (c->closing) {   // the game let it go already: no event
+            shut(c);
+            return;
+        }
         post({{"type", "disconnect"}, {"socket", c->id}, {"port", c->port}});
         shut(c);
     }
@@ -81,7 +86,7 @@ struct AsioTcp::Impl {
     void read(const ConnPtr& c) {
         c->socket.async_read_some(asio::buffer(c->in), [this, c](std::error_code ec, std::size_t n) {
             if (c->closed) return;
-            if (n > 0) {
+            if (n > 0 && !c->closing) {
                 std::string raw(c->in.data(), n);
                 nlohmann::json bytes = nlohmann::json::array();
                 for (unsigned char b : raw) bytes.push_back(int(b));
@@ -105,6 +110,7 @@ struct AsioTcp::Impl {
             }
             c->out.pop_front();
             if (!c->out.empty()) write(c);
+            else if (c->closing) shut(c);
         });
     }
 };
@@ -163,7 +169,20 @@ bool AsioTcp::send(int socket, const std::string& bytes) {
 
 void AsioTcp::close(int socket) {
     auto it = impl_->conns.find(socket);
-    if (it != impl_->conns.end()) impl_->shut(it->second);
+    if (it == impl_->conns.end()) return;
+    ConnPtr c = it->second;
+    if (!c->connected || c->out.empty()) {
+        impl_->shut(c);
+        return;
+    }
+    // A line sent just before the close still goes out, within the write time-out.
+    c->connected = false;
+    c->closing = true;
+    c->timer.expires_after(std::chrono::seconds(3));
+    c->timer.async_wait([this, c](std::error_code ec) {
+        if (ec || c->closed) return;
+        impl_->shut(c);
+    });
 }
 
 void AsioTcp::frame(int frame) {

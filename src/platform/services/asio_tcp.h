@@ -11,7 +11,8 @@
 // get<std::string>(), never dump() it without error_handler_t::replace), and
 // "bytes" is the same data as an array of byte values 0..255, safe anywhere.
 //
-// close() is the game's own decision and posts no event.
+// close() is the game's own decision and posts no event; bytes already
+// queued by send() still go out first (for at most three seconds).
 #include <memory>
 #include <string>
 

@@ -89,6 +89,7 @@ int CurlHttp::get(const std::string& url, double timeout_seconds) {
     }
     long ms = std::isfinite(timeout_seconds) && timeout_seconds > 0 ? std::lround(timeout_seconds * 1000.0) : 10000;
     jobs_.push_back({id, url, std::max(1L, ms)});
+    ++outstanding_;
     wake_.notify_one();
     return id;
 }
@@ -104,6 +105,7 @@ void CurlHttp::run() {
             jobs_.pop_front();
         }
         perform(job);
+        --outstanding_;
     }
 }
 

@@ -32,6 +32,7 @@ public:
 
     int get(const std::string& url, double timeout_seconds = 10.0) override;
     void frame(int frame) override;
+    bool waiting() const override { return outstanding_ > 0; }
 
 private:
     struct Job {
@@ -51,6 +52,7 @@ private:
     std::deque<Job> jobs_;
     std::vector<std::string> logs_;   // from the worker, flushed by frame()
     std::atomic<bool> stopping_{false};
+    std::atomic<int> outstanding_{0};   // requests whose answer is not posted yet
     int next_id_ = 1;
     std::thread worker_;   // last: starts after everything above exists
 };

@@ -32,6 +32,7 @@ LocalGamesServices::LocalGamesServices(GamesConfig config, engine::AsyncQueue& q
         engine::log_line("games services: unknown mode \"" + config_.mode + "\", taking signed-in");
         signed_in_ = true;
     }
+    if (!config_.cloud_dir.empty()) engine::remove_stale_temp_files(config_.cloud_dir);
     for (const auto& rec : read_json_lines(config_.achievements_file)) {
         if (!rec.is_object() || !rec.value("code", nlohmann::json()).is_string() ||
             !rec.value("percent", nlohmann::json()).is_number())
@@ -94,8 +95,16 @@ int LocalGamesServices::cloud_read(const std::string& slot) {
         engine::log_line("games services: refusing cloud slot name \"" + slot + "\"");
         status = -1;
     } else if (status == 0) {
-        // The slot as it is now; an empty or missing slot is not a failure.
-        text = engine::read_file(slot_path(slot)).value_or("");
+        // The slot as it is now; an empty or missing slot is not a failure,
+        // one that cannot be read is: its content is unknown, not empty.
+        engine::FileRead r = engine::read_file_checked(slot_path(slot));
+        if (r.unreadable()) {
+            engine::log_line("games services: the cloud slot \"" + slot + "\" could not be read (" + r.error +
+                             "); answering with a failed read");
+            status = -1;
+        } else {
+            text = std::move(r.bytes);
+        }
     }
     schedule(config_.cloud_delay_frames, cloud_answer(id, status, slot, text));
     return id;

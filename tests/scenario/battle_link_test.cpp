@@ -1,0 +1,408 @@
+// The battle client in-process, over real TCP on loopback against a scripted
+// peer: connecting, the greeting and the opponent's start, the fallbacks to
+// the computer opponent, the duel's lines and what it refuses.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "battle/mp_srv.h"
+#include "battle_protocol/battle_protocol.h"
+#include "engine/game.h"
+#include "engine/settings.h"
+#include "engine/sprite_loader.h"
+#include "engine/storage.h"
+#include "meta/achievements.h"
+#include "platform/services/asio_tcp.h"
+#include "shell/globals.h"
+#include "shell/no_internet.h"
+#include "shell/progress.h"
+#include "shell/progress_keys.h"
+#include "shell/texts.h"
+#include "shot/coin.h"
+#include "shot/counter.h"
+#include "support/log_capture.h"
+#include "support/named_as.h"
+#include "support/tcp_listener.h"
+#include "support/temp_dir.h"
+
+using battle::obj_MP_srv;
+using battle_protocol::frame_line;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct win_panel_stub : engine::Instance {
+    NAMED_AS("obj_MP_win_panel")
+};
+
+struct BattleLink : ::testing::Test {
+    testing_support::TempDir dir{"coinshelf_battle"};
+    testing_support::LogCapture log;
+    std::unique_ptr<testing_support::TcpListener> peer = std::make_unique<testing_support::TcpListener>();
+    std::unique_ptr<engine::Game> game_;
+    engine::Game* g = nullptr;
+    obj_MP_srv* srv = nullptr;
+
+    void SetUp() override {
+        game_.reset();
+        game_ = std::make_unique<engine::Game>(nullptr);
+        g = game_.get();
+        engine::set_data_dir(dir.path());
+        shell::reset_globals();
+        shell::scr_local_init();
+        meta::ach_init();
+        shell::gameProgress.clear();
+        shell::default_setting();
+        shell::gameProgress.set("PlayerName", "  Big Dog");
+        shell::gameProgress.set("current_coin_skin", 2);
+        shell::G().progress_loaded = 1;
+        if (engine::sprites().find("spr_coin") == engine::no_sprite)
+            engine::load_sprites(engine::builtin_data_path("sprites").string());
+        engine::reset_settings();
+        engine::set_setting("battle_server_host", "127.0.0.1");
+        engine::set_setting("battle_server_port", std::to_string(peer->port()));
+        engine::Services s;
+        s.tcp = std::make_unique<platform::AsioTcp>(g->async(), std::make_shared<platform::FrameStamp>());
+        g->set_services(std::move(s));
+        engine::declare_all_rooms(*g);
+        engine::RoomDef idle;
+        idle.name = "room_test_idle";
+        g->add_room(idle);
+        g->start("room_test_idle");
+        srv = &g->room().create<obj_MP_srv>(0, 0, 0);
+    }
+    void TearDown() override { engine::reset_settings(); }
+
+    std::string room() { return g->room().name(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) g->run_frame();
+    }
+    // Runs frames until pred holds, letting the network catch up; the frames it took, or -1.
+    int until(const std::function<bool()>& pred, int limit = 2000) {
+        for (int n = 0; n <= limit; ++n) {
+            if (pred()) return n;
+            g->run_frame();
+            std::this_thread::sleep_for(1ms);
+        }
+        return -1;
+    }
+    // The peer saw the client hang up (the client's loop runs meanwhile).
+    bool closed() { return until([&] { return peer->peer_closed(); }) >= 0; }
+    // What the peer has received holds the text.
+    bool peer_has(const std::string& text) { return peer->received().find(text) != std::string::npos; }
+    int expect_peer(const std::string& text) {
+        const int n = until([&] { return peer_has(text); });
+        EXPECT_GE(n, 0) << "the peer never received " << battle_protocol::log_cut(text) << "; it has "
+                        << battle_protocol::log_cut(peer->received(), 400);
+        return n;
+    }
+    void enter_connect() {
+        g->goto_room("room_connect");
+        g->run_frame();
+        ASSERT_EQ(room(), "room_connect");
+    }
+    // Connected, the password received: the frame it came at.
+    int authorised() {
+        enter_connect();
+        EXPECT_GE(until([&] { return srv->server == 1; }), 0);
+        const int sent_at = g->frame();
+        expect_peer(frame_line(srv->password));
+        return sent_at;
+    }
+    // Through the greeting and the opponent's start into the battle room.
+    void into_battle(int first = 0, const std::string& start = "ST3:4:1:Eve") {
+        authorised();
+        peer->send("HS" + std::to_string(first) + "\n");
+        expect_peer("ST");
+        peer->send(start + "\n");
+        ASSERT_GE(until([&] { return room() == "room_multiplayer_1"; }), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(BattleLink, ConnectsGreetsAndMeetsTheOpponent) {
+    enter_connect();
+    g->run_frame();   // the connect step runs one frame after the room's creation
+    EXPECT_EQ(srv->conn_text, "srv_con");
+    expect_peer(frame_line(srv->password));
+    EXPECT_EQ(peer->received(), frame_line(srv->password)) << "the password line comes first and alone";
+    EXPECT_EQ(srv->server, 1);
+    EXPECT_EQ(srv->conn_text, "auth");
+
+    // The greeting, then the opponent's start split over two writes; the name keeps its colons.
+    peer->send("HS1\n");
+    expect_peer("ST");
+    EXPECT_EQ(srv->conn_text, "wait");
+    EXPECT_EQ(srv->my_move, 1);
+    EXPECT_EQ(srv->server, 2);
+    expect_peer(frame_line("ST2:0:0:Big"));
+    peer->send("ST3:4:1:Eve:");
+    frames(3);
+    EXPECT_EQ(room(), "room_connect");
+    peer->send(":the:Great\n");
+    ASSERT_GE(until([&] { return room() == "room_multiplayer_1"; }), 0);
+    EXPECT_EQ(srv->opp_coin, 3);
+    EXPECT_EQ(srv->opp_hand, 4);
+    EXPECT_EQ(srv->opp_room, 1);
+    EXPECT_EQ(srv->opp_nick, "Eve::the:Great");
+    EXPECT_EQ(srv->opp_name(), "Eve::the:Great");
+    EXPECT_EQ(srv->my_name(), "Big");
+    EXPECT_EQ(shell::G().game_with_bot, 0);
+    EXPECT_EQ(srv->server, 2);
+    EXPECT_EQ(srv->alarm[1], -1) << "no watchdog once the opponent came";
+
+    // The password never reaches the log.
+    for (const std::string& l : log.lines()) EXPECT_EQ(l.find(srv->password), std::string::npos) << l;
+    EXPECT_TRUE(log.has("Send network pw"));
+}
+
+TEST_F(BattleLink, TheGreetingsDigitGivesTheFirstShot) {
+    into_battle(0);
+    EXPECT_EQ(srv->my_move, 0) << "HS0: the local player starts";
+}
+
+TEST_F(BattleLink, FallbacksToTheComputer) {
+    struct Row {
+        const char* name;
+        std::function<int(BattleLink&)> script;   // the frame the path counts from
+        int after;                                  // frames from it to the computer game
+        bool gg_back;                               // the peer hears "GG"
+    };
+    const std::vector<Row> rows = {
+        {"silent after the password",
+         [](BattleLink& t) { return t.authorised(); }, 480, false},
+        {"greeting, then silence",
+         [](BattleLink& t) {
+             t.authorised();
+             t.peer->send("HS0\n");
+             t.until([&] { return t.srv->server == 2; });
+             const int greeted_at = t.g->frame();
+             t.expect_peer("ST");
+             return greeted_at;
+         },
+         480, false},
+        {"GG while connecting",
+         [](BattleLink& t) {
+             t.authorised();
+             t.peer->send("GG\n");
+             t.until([&] { return t.srv->server == 0; });
+             return t.g->frame();
+         },
+         0, true},
+        {"the server closes while connecting",
+         [](BattleLink& t) {
+             t.authorised();
+             t.peer->close_client();
+             t.until([&] { return t.srv->server == 0; });
+             return t.g->frame();
+         },
+         0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        game_.reset();
+        peer = std::make_unique<testing_support::TcpListener>();
+        SetUp();
+        const int from = row.script(*this);
+        const int took = until([&] { return room() == "room_multiplayer_1"; }, 600);
+        ASSERT_GE(took, 0);
+        EXPECT_EQ(g->frame() - from, row.after);
+        EXPECT_EQ(shell::G().game_with_bot, 1);
+        EXPECT_EQ(srv->server, 0);
+        EXPECT_TRUE(closed()) << "the connection is closed";
+        EXPECT_EQ(peer_has(frame_line("GG")), row.gg_back);
+        // The computer's side: a name from the list, skins that are not the default.
+        EXPECT_NE(std::find(srv->bot_names.begin(), srv->bot_names.end(), srv->opp_name()), srv->bot_names.end());
+        EXPECT_GE(srv->opp_coin, 1);
+        EXPECT_GE(srv->opp_hand, 1);
+        EXPECT_EQ(srv->client_socket, -1);
+    }
+}
+
+TEST_F(BattleLink, ARefusedConnectionIsRetriedOnceThenTheComputerPlays) {
+    peer.reset();   // nobody listens on the port now
+    enter_connect();
+    ASSERT_GE(until([&] { return srv->conn_try == 1; }), 0);
+    const int failed_at = g->frame();
+    ASSERT_GE(until([&] { return srv->conn_try == 1 && srv->alarm[0] < 0; }), 0);
+    EXPECT_EQ(g->frame() - failed_at, 10) << "the retry comes 10 frames after the failure";
+    ASSERT_GE(until([&] { return room() == "room_multiplayer_1"; }, 300), 0);
+    EXPECT_TRUE(log.has("recconect in 10 frames"));
+    EXPECT_TRUE(log.has("timeout - game with bot"));
+    EXPECT_EQ(shell::G().game_with_bot, 1);
+
+    // The next game gets its own retry.
+    g->goto_room("room_connect");
+    g->run_frame();
+    EXPECT_EQ(srv->conn_try, 0);
+}
+
+TEST_F(BattleLink, WithoutCloudOrNetworkTheComputerPlaysAtOnce) {
+    // A phone without the cloud: no socket, no notice.
+    shell::G().use_cloud_saving = 0;
+    enter_connect();
+    g->run_frame();
+    EXPECT_EQ(room(), "room_multiplayer_1");
+    EXPECT_EQ(shell::G().game_with_bot, 1);
+    EXPECT_FALSE(peer->wait_for_client(50ms)) << "the server is never contacted";
+    EXPECT_FALSE(log.has("try connect"));
+
+    // Windows tries even without the cloud, but not without a network: then the notice shows too.
+    g->services().device.os = "windows";
+    g->services().device.network = false;
+    g->goto_room("room_connect");
+    g->run_frame();
+    srv->alarm[0] = -1;
+    srv->on_alarm(0);
+    EXPECT_TRUE(g->room().exists<shell::obj_no_internet>());
+    g->run_frame();
+    EXPECT_EQ(room(), "room_multiplayer_1");
+    EXPECT_EQ(shell::G().game_with_bot, 1);
+    EXPECT_FALSE(peer->wait_for_client(50ms));
+}
+
+TEST_F(BattleLink, BackWhileConnectingSaysGGStopsAndLeaves) {
+    authorised();
+    engine::Instance* back = g->room().first_named("obj_btn_back");
+    ASSERT_TRUE(back);
+    back->user_event(15);
+    EXPECT_EQ(g->pending_room().value_or(""), "room_main_menu");
+    EXPECT_EQ(srv->server, 0);
+    expect_peer(frame_line("GG"));
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(srv->alarm[1], -1);
+}
+
+TEST_F(BattleLink, TheDuelsLines) {
+    into_battle(1);
+    // Keep-alives are answered at once.
+    peer->send("EC\n");
+    ASSERT_GE(until([&] { return log.has("----EC"); }), 0);
+    EXPECT_TRUE(log.has("Send network PI")) << "answered in the frame it came";
+    expect_peer(frame_line("PI"));
+
+    // A shot waits in recive_shot, clamped; TT and unknown lines are logged and ignored.
+    peer->send("TT 12:00\nSH0.68:500:0.7\nXX what\n\n");
+    ASSERT_GE(until([&] { return !srv->recive_shot.empty(); }), 0);
+    frames(2);
+    EXPECT_EQ(srv->recive_shot, "0.68:133.333:0.7");
+    EXPECT_TRUE(log.has("packet not in case XX what"));
+
+    // The opponent's coins replace every shot coin; the waiting coin stays.
+    engine::Room& r = g->room();
+    auto& waiting = r.create<shot::obj_n_coin>(800, 1500, -1);
+    auto& old = r.create<shot::obj_n_coin>(200, 1300, -1);
+    old.shot_done = 1;
+    peer->send("RP2:5:190:1330:10:1:200:1290:-20:\n");
+    ASSERT_GE(until([&] { return !old.alive(); }), 0);
+    EXPECT_TRUE(waiting.alive());
+    std::vector<shot::obj_n_coin*> shot_coins;
+    for (shot::obj_n_coin* c : r.all<shot::obj_n_coin>())
+        if (c->shot_done) shot_coins.push_back(c);
+    ASSERT_EQ(shot_coins.size(), 2u);
+    EXPECT_DOUBLE_EQ(shot_coins[0]->start_x, 190);
+    EXPECT_DOUBLE_EQ(shot_coins[0]->start_rot, 10);
+    EXPECT_EQ(shot_coins[1]->rst, 1);
+    EXPECT_EQ(shot_coins[1]->_score, 1);
+    EXPECT_EQ(r.first<shot::obj_counter>()->enemy_cnt, 2);
+
+    // A hostile rebuild changes nothing and is logged once.
+    peer->send("RP2:1:1e999:0:0:\nRP2:1:99999:0:0:\n");
+    frames(5);
+    until([&] { return log.has("far outside"); }, 100);
+    EXPECT_TRUE(log.has("not a number"));
+    EXPECT_TRUE(log.has("a coin is far outside the room"));
+    EXPECT_EQ(r.first<shot::obj_counter>()->enemy_cnt, 2);
+
+    // Greetings and starts count only while connecting.
+    peer->send("HS0\nST9:9:9:Mallory\n");
+    until([&] { return log.has("an opponent's start outside connecting"); }, 100);
+    EXPECT_EQ(srv->opp_nick, "Eve");
+    EXPECT_EQ(srv->my_move, 1);
+
+    // A line sent just before a stop still arrives.
+    srv->scr_mp_string_send("GG1");
+    srv->scr_MP_stop();
+    expect_peer(frame_line("GG1"));
+    EXPECT_TRUE(closed());
+}
+
+TEST_F(BattleLink, ALostServerDuringTheGameEndsItWithoutAResult) {
+    into_battle(0);
+    peer->close_client();
+    ASSERT_GE(until([&] { return srv->server == 0; }), 0);
+    EXPECT_TRUE(log.has("the server closed the connection during the game"));
+    EXPECT_EQ(room(), "room_multiplayer_1");
+    EXPECT_EQ(shell::G().game_with_bot, 0) << "no computer game, no result";
+    EXPECT_EQ(srv->alarm[6], -1);
+
+    // Once a result panel is up, a hang-up changes nothing.
+    peer = std::make_unique<testing_support::TcpListener>();
+    engine::set_setting("battle_server_port", std::to_string(peer->port()));
+    g->goto_room("room_test_idle");
+    g->run_frame();
+    into_battle(0);
+    g->room().create<win_panel_stub>(0, 0, 0);
+    auto hang_ups = [&] {
+        const std::vector<std::string> lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("\"type\":\"disconnect\"") != std::string::npos;
+        });
+    };
+    const auto before = hang_ups();
+    peer->close_client();
+    ASSERT_GE(until([&] { return hang_ups() > before; }), 0) << "the hang-up reached the client";
+    frames(2);
+    EXPECT_EQ(srv->server, 2);
+    EXPECT_EQ(room(), "room_multiplayer_1");
+}
+
+TEST_F(BattleLink, ALineOverTheCapCountsAsALostConnection) {
+    authorised();
+    peer->send(std::string(battle_protocol::kMaxLineBytes + 100, 'x'));
+    ASSERT_GE(until([&] { return room() == "room_multiplayer_1"; }), 0);
+    EXPECT_TRUE(log.has("outgrew"));
+    EXPECT_EQ(shell::G().game_with_bot, 1);
+    EXPECT_FALSE(peer_has(frame_line("GG"))) << "a lost connection hears nothing more";
+}
+
+TEST_F(BattleLink, TheNetworkCheckDuringAGame) {
+    into_battle(0);
+    // One test every 61 frames; a success between failures starts the count again.
+    auto& net = g->services().device.network;
+    net = false;
+    frames(61 * 2);
+    EXPECT_EQ(srv->time_count, 2);
+    net = true;
+    frames(61);
+    EXPECT_EQ(srv->time_count, 0);
+    EXPECT_EQ(srv->server, 2);
+    net = false;
+    frames(61 * 3);
+    EXPECT_EQ(srv->server, 0) << "the third failure in a row ends the game";
+    EXPECT_TRUE(log.has("no network - disconnect"));
+    EXPECT_TRUE(closed());
+}
+
+TEST_F(BattleLink, TheNicknameCannotBreakItsLine) {
+    shell::gameProgress.set("PlayerName", std::string("Eve\nGG\r\0x y", 11));
+    authorised();
+    peer->send("HS0\n");
+    expect_peer("ST");
+    expect_peer(frame_line("ST2:0:0:EveGGx"));
+    EXPECT_EQ(peer->received(), frame_line(srv->password) + frame_line("ST2:0:0:EveGGx"));
+}
+
+TEST(BattlePassword, TheDefaultHasItsForm) {
+    engine::reset_settings();
+    const std::string pw = engine::setting_text("battle_password");
+    EXPECT_EQ(pw.size(), 17u);
+    for (char c : pw) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << pw;
+}

@@ -1,0 +1,154 @@
+// The program and the battle server together: two headless games meet
+// through a real coinshelf-battle-server on a free loopback port, and the
+// program's own fallbacks to the computer opponent.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_run.h"
+#include "support/tcp_listener.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using program_test::instance;
+using program_test::run_program;
+
+// coinshelf-battle-server on a free port, for the life of the object.
+class ServerProcess {
+public:
+    explicit ServerProcess(const std::filesystem::path& dir) {
+        const std::string port_file = (dir / "port.txt").string();
+        const std::string log = (dir / "server.log").string();
+        std::vector<std::string> args = {COINSHELF_BATTLE_SERVER_BIN, "--port", "0", "--port-file", port_file,
+                                         "--seed", "5"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        for (int i = 0; i < 500 && pid_ > 0 && port_ == 0; ++i) {
+            std::ifstream in(port_file);
+            if (!(in >> port_)) port_ = 0, std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~ServerProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+const nlohmann::json* client(const nlohmann::json& dump) { return instance(dump, "obj_MP_srv"); }
+
+const std::vector<std::string> kBotNames = {"Rose",   "Micro",  "Mitzi", "Tiger",   "Snake",     "Big Dog", "Chef",
+                                            "Special", "Lock",  "Black Magic", "Buddy", "Jelly", "Genius", "Dagger",
+                                            "Sandy",  "Sketch", "Vanilla", "Landslide", "Ruin", "Honey", "Blue",
+                                            "Beast",  "Devil",  "Torch", "Pops",    "Twinkle Toes", "Dumdum"};
+
+}  // namespace
+
+TEST(BattleProgram, TwoGamesDuelThroughTheServer) {
+    testing_support::TempDir dir{"battle-program"};
+    ServerProcess server(dir.path());
+    ASSERT_GT(server.port(), 0) << "the server wrote no port";
+    const std::string to_server = "--fps 120 --setting battle_server_host=127.0.0.1 --setting battle_server_port=" +
+                                  std::to_string(server.port());
+    struct Player {
+        std::string name, coin, hand, room;
+        std::filesystem::path dir;
+        program_test::Run run;
+    };
+    std::vector<Player> players = {{"Ann", "3", "2", "1", dir / "ann", {}}, {"Bob", "5", "4", "2", dir / "bob", {}}};
+    std::vector<std::thread> games;
+    for (Player& p : players) {
+        std::filesystem::create_directories(p.dir);
+        games.emplace_back([&p, &to_server] {
+            p.run = run_program(p.dir, "room_connect",
+                                {"PlayerName=" + p.name, "current_coin_skin=" + p.coin, "current_hand_skin=" + p.hand,
+                                 "current_room_skin=" + p.room},
+                                {"room_multiplayer_1+30 dump battle"}, 500, "360x640", to_server);
+        });
+    }
+    for (std::thread& t : games) t.join();
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const Player& me = players[i];
+        const Player& other = players[1 - i];
+        SCOPED_TRACE(me.name);
+        const nlohmann::json& d = me.run.at.at("battle");
+        ASSERT_TRUE(d.is_object()) << "no dump in the battle room";
+        EXPECT_EQ(d["room"], "room_multiplayer_1");
+        const nlohmann::json* c = client(d);
+        ASSERT_TRUE(c);
+        EXPECT_EQ((*c)["server"], 2);
+        EXPECT_EQ((*c)["game_with_bot"], 0);
+        EXPECT_EQ((*c)["opp_nick"], other.name);
+        EXPECT_EQ((*c)["opp_name"], other.name);
+        EXPECT_EQ((*c)["my_name"], me.name);
+        EXPECT_EQ((*c)["opp_coin"], std::stoi(other.coin));
+        EXPECT_EQ((*c)["opp_hand"], std::stoi(other.hand));
+        EXPECT_EQ((*c)["opp_room"], std::stoi(other.room));
+    }
+    // One of them shoots first.
+    EXPECT_EQ((*client(players[0].run.at.at("battle")))["my_move"].get<int>() +
+                  (*client(players[1].run.at.at("battle")))["my_move"].get<int>(),
+              1);
+}
+
+TEST(BattleProgram, WithoutAServerTheComputerPlays) {
+    int closed_port = 0;
+    {
+        testing_support::TcpListener gone;
+        closed_port = gone.port();
+    }
+    struct Row {
+        const char* name;
+        std::vector<std::string> script;
+        std::string flags;
+        int conn_try;
+    };
+    const std::vector<Row> rows = {
+        {"a closed port: one retry, then the computer", {"room_multiplayer_1+2 dump battle", "room_multiplayer_1+3 quit"},
+         // Paced: an unpaced headless game can outrun the answer of a connect.
+         "--fps 240 --setting battle_server_host=127.0.0.1 --setting battle_server_port=" + std::to_string(closed_port),
+         1},
+        {"the network off before connecting", {"room_connect+0 network off", "room_multiplayer_1+2 dump battle", "room_multiplayer_1+3 quit"}, "", 0},
+        {"a phone without games services", {"room_multiplayer_1+2 dump battle", "room_multiplayer_1+3 quit"}, "--games-services off", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing_support::TempDir dir{"battle-fallback"};
+        const program_test::Run run = run_program(dir.path(), "room_connect", {}, row.script, 400, "360x640", row.flags);
+        const nlohmann::json& d = run.at.at("battle");
+        ASSERT_TRUE(d.is_object());
+        const nlohmann::json* c = client(d);
+        ASSERT_TRUE(c);
+        EXPECT_EQ((*c)["game_with_bot"], 1);
+        EXPECT_EQ((*c)["server"], 0);
+        EXPECT_EQ((*c)["conn_try"], row.conn_try);
+        const std::string name = (*c)["opp_name"];
+        EXPECT_NE(std::find(kBotNames.begin(), kBotNames.end(), name), kBotNames.end()) << name;
+    }
+}

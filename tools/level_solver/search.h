@@ -1,0 +1,39 @@
+#pragma once
+// The search for a winning sequence of turns on one arcade level, bounded
+// by the number of candidate plays (never by time).
+//
+// Each turn tries a coarse grid of drags (pull 200..400, sideways
+// -120..120, and the lever's tilt -10..10 where the lever shows), then a
+// finer grid around every shot that filled a goal; the goal-filling shots
+// are extended turn by turn (each candidate replays the level from its
+// start), aiming for 3 stars and keeping the best win found.
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "level_solver/arcade_play.h"
+
+namespace arcade_play {
+
+struct SearchLimits {
+    int max_candidates = 4000;   // plays in all
+    int max_turns = 3;
+    int branch = 3;              // goal-filling shots extended per turn
+};
+
+struct SearchResult {
+    bool won = false;
+    int stars = 0;
+    std::vector<Turn> turns;
+    double first_shot_hit_rate = 0;   // share of the first turn's coarse grid that fills a goal
+    int candidates = 0;
+    Result last;                       // the replay of the best sequence
+};
+
+// Whether the lever shows on this level for the solver's player (levels 7 on).
+bool lever_shows(int level);
+SearchResult search_level(LevelPlayer& player, int level, const SearchLimits& limits);
+
+nlohmann::json to_json(const SearchResult& r);
+
+}  // namespace arcade_play
