@@ -181,6 +181,8 @@ TEST(ShotSettle, ATouchingPairFallsFreely) {
         touching += p.touching(upper);
     }
     EXPECT_GT(touching, frames / 2) << "the pair must stay in touch to mean anything";
+    std::printf("in 1 s: a coin alone falls %.1f px, a touching pair %.1f and %.1f\n", alone.y - 300, upper.y - 300,
+                lower.y - 330);
     const double free_fall = 0.5 * g * 1.0 * 1.0;
     EXPECT_NEAR(alone.y - 300, free_fall, 0.01 * free_fall);
     EXPECT_GE(upper.y - 300, 0.9 * free_fall);
