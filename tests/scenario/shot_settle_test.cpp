@@ -153,7 +153,7 @@ TEST(ShotSettle, RecordedShotsResolveInSeconds) {
 }
 
 // A coin dropped onto the top of a 60-coin column: the column rests soon after.
-TEST(ShotSettle, DropOntoASixtyCoinColumnRestsWithinThreeSeconds) {
+TEST(ShotSettle, DropOntoASixtyCoinColumnRestsWithinASecondAndAHalf) {
     PlayRoom p;
     ASSERT_FALSE(std::isnan(lay_tower(p, {{60}})));
     obj_n_coin* top = tower_top(p);
@@ -162,7 +162,7 @@ TEST(ShotSettle, DropOntoASixtyCoinColumnRestsWithinThreeSeconds) {
     const int rest = p.run_until([&] { return p.all_at_rest(); }, 1200);
     std::printf("drop onto a 60-coin column: rest %d\n", rest);
     ASSERT_GE(rest, 0);
-    EXPECT_LE(rest, 180);
+    EXPECT_LE(rest, 90);
     EXPECT_EQ(p.hand().destroyedCoins, 0);
 }
 
