@@ -96,9 +96,9 @@ void obj_MP_srv::on_create() {
 }
 
 void obj_MP_srv::room_start() {
-    // Draws differ from run to run of a phone; headless, the clock is the game's own.
+    // Draws differ from run to run of a phone; a headless run keeps its --seed.
     const double ms = std::fmod(std::floor(shell::current_datetime() * 86400000.0), 4294967296.0);
-    game().seed(unsigned(ms));
+    game().reseed(unsigned(ms));
     const std::string& here = room().name();
     if (here == "room_main_menu") scr_MP_stop();   // closes a connection a won game left open
     if (here != kBattleRoom) return;

@@ -82,6 +82,10 @@ public:
     bool has_screen() const { return !null_renderer_; }
     std::mt19937& rng() { return rng_; }
     void seed(unsigned s) { rng_.seed(s); }
+    // A run whose draws must repeat (headless, in-process) keeps its seed; the
+    // window's game reseeds where a phone would draw afresh.
+    bool seed_fixed = true;
+    void reseed(unsigned s) { if (!seed_fixed) rng_.seed(s); }
 
     // ---- display and mapping
     int display_width() const;

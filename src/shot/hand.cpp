@@ -271,8 +271,12 @@ bool obj_n_joystick::press_refused(const engine::Touch& t) {
     if (editing_mode_held() || polka_help == 1 || drawWell == 1) return true;
     if (G().help_hend && !help_permision) return true;
     if (blocker_in_front(*this)) return true;
+    if (all_stop == 0) return true;
+    // The tutorial's drag hint stops for good at the first press the hand
+    // takes; a press refused while the tower settles leaves it going, or the
+    // new player would never see it again.
     if (r.name() == "room_study") shell::stop_hand("obj_studyhelp");
-    return all_stop == 0;
+    return false;
 }
 
 void obj_n_joystick::on_global_press(const engine::Touch& t) {

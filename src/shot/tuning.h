@@ -98,10 +98,26 @@ inline constexpr double kWoodFriction = 0.8;    // table, shelves, beams
 // ---- arcade props
 // The fans' forces and the piston's kick are written in the props' own units
 // (room pixels); each kind is converted to the solver's newtons and newton
-// seconds by one factor, measured in play (see the numbers by each).
-inline constexpr double kFanCoinForce = 1.0;      // fan beam on a coin
-inline constexpr double kFanBubbleForce = 0.025;  // fan beam on a bubble
-inline constexpr double kPistonKick = 1.0;        // the piston's (0, -18000)
+// seconds by one factor, measured in play.
+//
+// Fan on a coin, measured on level 14 as stored (table (660, 1660), shelf
+// (160, 1500), a fan at (500, 1440) blowing up) with the solver's player,
+// pulls 200 to 400 px, sideways -80, 0 and 80: with the fan tapped off the
+// shelf takes pulls of 200 to 260-280 px and stronger ones fly past it; with
+// the fan on at factor 6 the beams catch the coin rising past the fan (up to
+// 5 g at the fan's mouth) and the shelf takes 220 to 320-340 px, the weakest
+// pulls are thrown back toward the table and 360 px or more still fly past.
+// At 1 to 2 the fan changes almost nothing; at 10 coins start to hang in the
+// beam. Every turn ended within 310 frames.
+inline constexpr double kFanCoinForce = 6.0;      // fan beam on a coin
+// Fan on a bubble (about 110 kg, damped 1.5/s): a bubble 200 px in front of
+// a fan drifts away at about 1.5 px a frame and slows as it leaves the beam.
+inline constexpr double kFanBubbleForce = 0.025;
+// The piston's kick (0, -18000) at 0.3: a coin lying on a piston at rest
+// is thrown about 320 px up (0.25: 280 px; 0.4: 790 px). The plate carries
+// the coin: contact damping works against the plate, not against the world
+// (it took 0.7 while it braked the coin's own speed).
+inline constexpr double kPistonKick = 0.3;
 inline constexpr double kBubbleRise = 4;          // px/frame: a bubble carrying a coin drifts up
 inline constexpr int kBubbleCarryFrames = 600;    // a carried coin is let go after 10 s at most
 
