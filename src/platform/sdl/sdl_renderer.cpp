@@ -23,6 +23,22 @@ struct SdlTexture : engine::Texture {
     std::list<SdlTexture*>::iterator lru;
     std::uint64_t recorded = 0;          // the screen record that last drew it
 };
+
+// One drawing call of the screen record; complete before the renderer is
+// made or let go.
+struct SdlRenderer::Command {
+    enum class Kind { Clear, Fill, Triangles, Quad, Clip } kind = Kind::Clear;
+    float f[11] = {};
+    int clip[4] = {};
+    double alpha = 1, angle = 0;
+    engine::Color color;
+    engine::BlendMode blend = engine::BlendMode::Normal;
+    bool flip_x = false, flip_y = false, on = false;
+    SdlTexture* tex = nullptr;
+    std::size_t first = 0, count = 0;   // vertices in record_vertices_
+};
+
+SdlRenderer::SdlRenderer() = default;
 }  // namespace platform
 
 namespace engine {
@@ -158,17 +174,6 @@ void SdlRenderer::begin_frame() {
 
 using engine::Texture;
 
-struct SdlRenderer::Command {
-    enum class Kind { Clear, Fill, Triangles, Quad, Clip } kind = Kind::Clear;
-    float f[11] = {};
-    int clip[4] = {};
-    double alpha = 1, angle = 0;
-    Color color;
-    engine::BlendMode blend = engine::BlendMode::Normal;
-    bool flip_x = false, flip_y = false, on = false;
-    SdlTexture* tex = nullptr;
-    std::size_t first = 0, count = 0;   // vertices in record_vertices_
-};
 
 void SdlRenderer::set_screen_watched(bool watched) { watched_ = watched; }
 
