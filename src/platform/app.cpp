@@ -423,6 +423,7 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
     if (engine::setting_number("developer_status", 0) != 0) o.services.device.developer_status = true;
     o.services.headless = o.headless;
     o.services.clock_start = o.clock;
+    o.services.settle_network = o.headless && o.fps <= 0;
 
     int w = o.size ? o.size->first : (o.headless ? 1080 : 540);
     int h = o.size ? o.size->second : (o.headless ? 1920 : 960);
@@ -549,17 +550,8 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
                 if (runner->quit()) break;
             }
             if (o.headless && o.fps <= 0) {
-                // As fast as it goes, except while an answer from the network
-                // is awaited: then game time keeps to real time, so the answer
-                // comes after as many frames as it would on a device.
-                if (g.services().http && g.services().http->waiting()) {
-                    next_tick += std::chrono::microseconds(16667);
-                    auto now = clock::now();
-                    if (next_tick > now) std::this_thread::sleep_until(next_tick);
-                    else next_tick = now;
-                } else {
-                    next_tick = clock::now();
-                }
+                // As fast as it goes: network answers come on a fixed frame (see CurlHttp).
+                next_tick = clock::now();
             } else {
                 // Pace to 60 frames a second (headless: --fps); never try to catch up more than a few frames.
                 next_tick += std::chrono::microseconds(o.headless ? 1000000 / o.fps : 16667);
