@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "battle/mp_hand.h"
 #include "battle/mp_srv.h"
 #include "battle_protocol/battle_protocol.h"
 #include "engine/game.h"
@@ -288,16 +289,19 @@ TEST_F(BattleLink, TheDuelsLines) {
     EXPECT_TRUE(log.has("Send network PI")) << "answered in the frame it came";
     expect_peer(frame_line("PI"));
 
-    // A shot waits in recive_shot, clamped; TT and unknown lines are logged and ignored.
+    // A shot reaches the hand clamped; TT and unknown lines are logged and ignored.
+    auto* hand = g->room().first<battle::obj_n_MP_joystick>();
+    ASSERT_NE(hand, nullptr);
     peer->send("TT 12:00\nSH0.68:500:0.7\nXX what\n\n");
-    ASSERT_GE(until([&] { return !srv->recive_shot.empty(); }), 0);
-    frames(2);
-    EXPECT_EQ(srv->recive_shot, "0.68:133.333:0.7");
+    ASSERT_GE(until([&] { return hand->alarm[1] > 0; }), 0);
+    EXPECT_DOUBLE_EQ(hand->dy, 133.333);
     EXPECT_TRUE(log.has("packet not in case XX what"));
+    // Thrown, at rest, and the hand back for the local turn.
+    ASSERT_GE(until([&] { return srv->my_move == 0 && hand->ex_coin == 1 && hand->swipe == 0 && hand->all_stop; }), 0);
 
     // The opponent's coins replace every shot coin; the waiting coin stays.
     engine::Room& r = g->room();
-    auto& waiting = r.create<shot::obj_n_coin>(800, 1500, -1);
+    shot::obj_n_coin& waiting = *hand->coin.get();
     auto& old = r.create<shot::obj_n_coin>(200, 1300, -1);
     old.shot_done = 1;
     peer->send("RP2:5:190:1330:10:1:200:1290:-20:\n");
@@ -325,7 +329,7 @@ TEST_F(BattleLink, TheDuelsLines) {
     peer->send("HS0\nST9:9:9:Mallory\n");
     until([&] { return log.has("an opponent's start outside connecting"); }, 100);
     EXPECT_EQ(srv->opp_nick, "Eve");
-    EXPECT_EQ(srv->my_move, 1);
+    EXPECT_EQ(srv->my_move, 0) << "still the turn the hand gave after the opponent's shot";
 
     // A line sent just before a stop still arrives.
     srv->scr_mp_string_send("GG1");
@@ -405,4 +409,146 @@ TEST(BattlePassword, TheDefaultHasItsForm) {
     const std::string pw = engine::setting_text("battle_password");
     EXPECT_EQ(pw.size(), 17u);
     for (char c : pw) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << pw;
+}
+
+// ---------------------------------------------------------------- the battle hand
+
+namespace {
+
+struct BattleHand : BattleLink {
+    battle::obj_n_MP_joystick* hand() { return g->room().first<battle::obj_n_MP_joystick>(); }
+    shot::obj_counter& counter() { return *g->room().first<shot::obj_counter>(); }
+    std::vector<shot::obj_n_coin*> shot_coins() {
+        std::vector<shot::obj_n_coin*> out;
+        for (shot::obj_n_coin* c : g->room().all<shot::obj_n_coin>())
+            if (c->shot_done) out.push_back(c);
+        return out;
+    }
+    bool panel_opened(const std::string& type) {
+        return g->room().first_named(type) || log.has("battle: " + type + " is not in the game yet");
+    }
+    // The hand stands still for the side to play, everything at rest.
+    bool settled() {
+        battle::obj_n_MP_joystick* h = hand();
+        return h && h->ex_coin == 1 && h->swipe == 0 && h->all_stop && h->alarm[1] < 0 && !h->holds_rebuild() &&
+               srv->recive_shot.empty();
+    }
+    // A drag down from the top of the screen and the release.
+    void local_shot(double pull) {
+        g->inject_touch({engine::TouchPhase::Press, 0, 500, 300});
+        g->run_frame();
+        for (int i = 1; i <= 10; ++i) {
+            g->inject_touch({engine::TouchPhase::Move, 0, 500, 300 + pull * i / 10});
+            g->run_frame();
+        }
+        g->inject_touch({engine::TouchPhase::Release, 0, 500, 300 + pull});
+        g->run_frame();
+    }
+    // A computer game in which the drawn first move is `first`.
+    void computer_game(int first) {
+        for (int tries = 0; tries < 64; ++tries) {
+            g->goto_room("room_test_idle");
+            g->run_frame();
+            srv->scr_start_bot();
+            g->run_frame();
+            if (room() == "room_multiplayer_1" && srv->my_move == first) return;
+        }
+        FAIL() << "the computer game never drew " << first;
+    }
+};
+
+}  // namespace
+
+TEST_F(BattleHand, TheOpponentStartsItsShotIsThrownFiftyFramesAfterItIsTakenAndTheTurnsChange) {
+    into_battle(1, "ST3:4:1:Eve");
+    frames(1);
+    battle::obj_n_MP_joystick* h = hand();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->start, 0);
+    EXPECT_EQ(h->skeleton.skin(), "skin_4");
+    EXPECT_EQ(srv->draw_me, 1);
+    ASSERT_NE(h->coin.get(), nullptr);
+    EXPECT_EQ(h->coin.get()->skin(), 3) << "the opponent's coin waits";
+    EXPECT_EQ(srv->alarm[6], -1) << "no turn timer on the opponent's turn";
+    const double home = h->x;
+
+    peer->send("SH0.6:120:0.5\n");
+    ASSERT_GE(until([&] { return h->alarm[1] > 0; }), 0);
+    const int taken = g->frame();
+    EXPECT_DOUBLE_EQ(h->_direction_drw, -30);
+    shot::obj_n_coin* thrown = h->coin.get();
+    ASSERT_GE(until([&] { return thrown->shot_done == 1; }), 0);
+    EXPECT_EQ(g->frame() - taken, 50);
+    EXPECT_EQ(counter().enemy_cnt, 2);
+    EXPECT_EQ(srv->my_move, 0);
+
+    // Everything rests: the hand slides out and comes back exactly home in the local skin.
+    ASSERT_GE(until([&] { return h->swipe == 1; }), 0);
+    ASSERT_GE(until([&] { return settled(); }), 0);
+    EXPECT_DOUBLE_EQ(h->x, home);
+    EXPECT_EQ(h->skeleton.skin(), "skin_0");
+    EXPECT_EQ(srv->draw_me, 0);
+    EXPECT_GE(srv->alarm[6], obj_MP_srv::kTurnFrames - 1) << "the turn timer starts when the hand is back";
+    EXPECT_FALSE(peer_has("RP")) << "no rebuild after the opponent's shot";
+    EXPECT_TRUE(g->room().exists<battle::obj_turn_banner>());
+
+    // The local shot: "SH" at release, one coin less, then "RP" once it rests.
+    local_shot(265);
+    EXPECT_EQ(srv->my_move, 1);
+    EXPECT_EQ(srv->alarm[6], -1);
+    EXPECT_EQ(counter().cnt, 2);
+    expect_peer("SH");
+    expect_peer("RP");
+}
+
+TEST_F(BattleHand, AShotAndItsResultInOneWriteLeaveExactlyTheResult) {
+    into_battle(1);
+    frames(1);
+    // The opponent's last coin: the result's counter is 0, so a rebuild applied
+    // before the throw would leave -1 and a false win.
+    peer->send("SH0.48:113.33:0.2\nRP0:5:190:1320:0:\n");
+    ASSERT_GE(until([&] { return srv->my_move == 0; }), 0);
+    ASSERT_GE(until([&] { return settled(); }), 0);
+    const std::vector<shot::obj_n_coin*> coins = shot_coins();
+    ASSERT_EQ(coins.size(), 1u);
+    EXPECT_EQ(coins[0]->skin(), 5);
+    EXPECT_DOUBLE_EQ(coins[0]->start_x, 190);
+    EXPECT_EQ(counter().enemy_cnt, 0);
+    EXPECT_FALSE(panel_opened("obj_MP_win_panel"));
+
+    // A newer shot replaces one still waiting; a counter-only result removes every shot coin.
+    srv->my_move = 1;
+    peer->send("SH0.5:100:0.3\n");
+    ASSERT_GE(until([&] { return !srv->recive_shot.empty() || hand()->alarm[1] > 0; }), 0);
+    peer->send("RP2:\n");
+    ASSERT_GE(until([&] { return srv->my_move == 0 && settled(); }), 0);
+    EXPECT_TRUE(shot_coins().empty());
+    EXPECT_EQ(counter().enemy_cnt, 2);
+    ASSERT_NE(hand()->coin.get(), nullptr);
+    EXPECT_FALSE(hand()->coin.get()->shot_done) << "the waiting coin stays";
+}
+
+TEST_F(BattleHand, TheComputerShootsSixtyFramesAfterTheFirstSetUpAndAHundredTwentyAfterTheHandIsBack) {
+    computer_game(1);
+    frames(1);
+    battle::obj_n_MP_joystick* h = hand();
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->start, 0);
+    const int set_up = g->frame();
+    shot::obj_n_coin* first = h->coin.get();
+    ASSERT_GE(until([&] { return first->shot_done == 1; }), 0);
+    EXPECT_EQ(g->frame() - set_up, 60);
+    EXPECT_DOUBLE_EQ(h->dx, 0.68);
+    EXPECT_DOUBLE_EQ(h->dy, 133.33);
+    EXPECT_EQ(peer->received(), "") << "a computer game sends nothing";
+
+    // The local turn, a shot, then the computer's later shot 120 frames after the hand is back.
+    ASSERT_GE(until([&] { return settled() && srv->my_move == 0; }), 0);
+    local_shot(265);
+    ASSERT_GE(until([&] { return h->swipe == 2; }), 0);
+    ASSERT_GE(until([&] { return h->swipe == 0; }), 0);
+    const int back = g->frame();
+    shot::obj_n_coin* later = h->coin.get();
+    ASSERT_GE(until([&] { return later->shot_done == 1; }), 0);
+    EXPECT_EQ(g->frame() - back, 120);
 }
