@@ -68,6 +68,7 @@ class obj_MP_srv : public engine::Instance, public shot::battle_client_fields, p
     void dump_fields(nlohmann::json& j) const override;
 
     void scr_mp_string_send(const std::string& text) override;
+    void clear_bet() override { bet = 0; }
     void scr_start_bot();
     void scr_MP_stop();
     // The computer's first shot of a game it starts, and every later one.

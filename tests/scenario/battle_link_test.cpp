@@ -13,6 +13,7 @@
 
 #include "battle/mp_hand.h"
 #include "battle/mp_srv.h"
+#include "battle/panels.h"
 #include "battle_protocol/battle_protocol.h"
 #include "engine/game.h"
 #include "engine/settings.h"
@@ -551,4 +552,150 @@ TEST_F(BattleHand, TheComputerShootsSixtyFramesAfterTheFirstSetUpAndAHundredTwen
     shot::obj_n_coin* later = h->coin.get();
     ASSERT_GE(until([&] { return later->shot_done == 1; }), 0);
     EXPECT_EQ(g->frame() - back, 120);
+}
+
+// ---------------------------------------------------------------- how a game against a person ends
+
+namespace {
+
+enum class End { Win, OutOfCoins, OutOfTime, TimeOutLine, Leave, GG, GG1, NetworkLost, ServerGone };
+
+struct EndCase {
+    const char* name;
+    End end;
+    int gold_with_bet;     // the change of gold when the game was played with a bet
+    int wins, losses;
+    const char* panel;
+    const char* sent;      // what the server hears of the end ("" nothing)
+};
+
+const EndCase kEnds[] = {
+    {"win", End::Win, +2, 1, 0, "obj_MP_win_panel", "GG"},
+    {"out of coins", End::OutOfCoins, -3, 0, 1, "obj_MP_lose_panel", "GG0"},
+    {"out of time", End::OutOfTime, -3, 0, 1, "obj_MP_lose_panel", "GG0"},
+    {"TO", End::TimeOutLine, -3, 0, 1, "obj_MP_lose_panel", "GG0"},
+    {"leave", End::Leave, -3, 0, 1, "obj_MP_lose_panel", "GG1"},
+    {"GG", End::GG, +2, 1, 0, "obj_MP_win_panel", "GG"},
+    {"GG1", End::GG1, +2, 1, 0, "obj_MP_win_panel", "GG"},
+    {"network lost", End::NetworkLost, 0, 0, 0, "obj_disconnect", ""},
+    {"server gone", End::ServerGone, 0, 0, 0, "obj_disconnect", ""},
+};
+
+}  // namespace
+
+TEST_F(BattleHand, EveryEndSettlesTheBetOnceOrClearsIt) {
+    using shell::gameProgress;
+    for (const EndCase& row : kEnds) {
+        for (int bet : {0, 1}) {
+            SCOPED_TRACE(std::string(row.name) + (bet ? " with a bet" : " without a bet"));
+            peer = std::make_unique<testing_support::TcpListener>();
+            engine::set_setting("battle_server_port", std::to_string(peer->port()));
+            g->services().device.network = true;
+            g->goto_room("room_test_idle");
+            g->run_frame();
+            gameProgress.set("gold", 10);
+            gameProgress.set("online_win", 0);
+            gameProgress.set("online_lose", 0);
+            srv->bet = bet;
+            into_battle(0);
+            frames(1);
+            ASSERT_TRUE(settled());
+            switch (row.end) {
+                case End::Win: counter().enemy_cnt = -1, hand()->ex_coin = 0; break;
+                case End::OutOfCoins: srv->my_move = 1, counter().cnt = -1, hand()->ex_coin = 0; break;
+                case End::OutOfTime: srv->alarm[6] = 1; break;
+                case End::TimeOutLine: peer->send("TO\n"); break;
+                case End::Leave: {
+                    g->room().create_named("obj_MP_leave_panel", 576, 1024, -10);
+                    frames(1);
+                    auto* leave = g->room().first<battle::obj_btn_MP_leave>();
+                    ASSERT_NE(leave, nullptr);
+                    leave->user_event(15);
+                    break;
+                }
+                case End::GG: peer->send("GG\n"); break;
+                case End::GG1: peer->send("GG1\n"); break;
+                case End::NetworkLost: g->services().device.network = false; break;
+                case End::ServerGone: peer->close_client(); break;
+            }
+            ASSERT_GE(until([&] { return g->room().first_named(row.panel) != nullptr; }), 0);
+            if (*row.sent) expect_peer(frame_line(row.sent));
+            if (row.end == End::GG1)
+                EXPECT_EQ(g->room().first<battle::obj_MP_win_panel>()->win_cose, 1);
+            if (row.end == End::Leave) EXPECT_EQ(g->room().first<battle::obj_MP_lose_panel>()->lose_cause, "YOU GIVED UP");
+            if (row.end == End::OutOfCoins)
+                EXPECT_EQ(g->room().first<battle::obj_MP_lose_panel>()->lose_cause, "OUT OF COINS");
+            EXPECT_EQ(gameProgress.num("gold"), 10 + (bet ? row.gold_with_bet : 0));
+            EXPECT_EQ(gameProgress.num("online_win"), row.wins);
+            EXPECT_EQ(gameProgress.num("online_lose"), row.losses);
+            EXPECT_EQ(srv->bet, 0);
+            // Later ends while the panel shows change nothing.
+            if (srv->server == -1) peer->send("GG\nTO\n");
+            counter().cnt = -1;
+            frames(5);
+            EXPECT_EQ(gameProgress.num("gold"), 10 + (bet ? row.gold_with_bet : 0));
+            EXPECT_EQ(gameProgress.num("online_win") + gameProgress.num("online_lose"), row.wins + row.losses);
+            EXPECT_EQ(g->room().all_named(row.panel).size(), 1u);
+            ASSERT_GE(until([&] { return room() == "room_main_menu"; }, 400), 0);
+        }
+    }
+}
+
+TEST_F(BattleHand, AComputerWithoutCoinsWhenItsTurnBeginsLosesAndItsWinsOpenStageFourButNoVictory) {
+    using shell::gameProgress;
+    for (int n = 1; n <= 27; ++n) gameProgress.set("Room_" + std::to_string(n), 1);
+    gameProgress.set("online_win_bot", 2);
+    gameProgress.set("gold", 10);
+    srv->bet = 1;
+    computer_game(0);
+    frames(1);
+    ASSERT_TRUE(settled());
+    // Its last coin broke during the local turn: it cannot shoot again.
+    counter().enemy_cnt = -1;
+    local_shot(265);
+    ASSERT_GE(until([&] { return g->room().exists<battle::obj_MP_win_panel>(); }), 0);
+    EXPECT_EQ(gameProgress.num("online_win_bot"), 3);
+    EXPECT_EQ(gameProgress.num("online_win"), 0);
+    EXPECT_EQ(gameProgress.num("Victory_1_progress"), 0) << "a computer win moves no Victory";
+    EXPECT_GE(gameProgress.num("openStage4_progress"), 100);
+    EXPECT_EQ(shell::G().arcade_complite, 3);
+    EXPECT_EQ(gameProgress.num("gold"), 12);
+    EXPECT_EQ(shell::G().game_with_bot, 0);
+    EXPECT_EQ(peer->received(), "");
+}
+
+TEST_F(BattleHand, TheFirstWinAgainstAPersonCompletesVictoryOne) {
+    using shell::gameProgress;
+    into_battle(0);
+    frames(1);
+    peer->send("GG\n");
+    ASSERT_GE(until([&] { return g->room().exists<battle::obj_MP_win_panel>(); }), 0);
+    EXPECT_EQ(gameProgress.num("online_win"), 1);
+    EXPECT_GE(gameProgress.num("Victory_1_progress"), 100);
+    EXPECT_EQ(gameProgress.num("Victory_5_progress"), 20);
+    EXPECT_EQ(srv->server, -1) << "the connection stays open until the menu";
+}
+
+TEST_F(BattleHand, TheBackKeyOpensTheLeavePanelOnceAndHeldOnAResultPanelPressesOK) {
+    into_battle(0);
+    frames(1);
+    auto tap_back = [&] {
+        g->input().key(engine::Key::Back, true);
+        g->run_frame();
+        g->input().key(engine::Key::Back, false);
+        g->run_frame();
+    };
+    tap_back();
+    frames(20);
+    EXPECT_EQ(g->room().all_named("obj_MP_leave_panel").size(), 1u) << "one tap opens it and it stays open";
+    tap_back();
+    frames(20);
+    EXPECT_FALSE(g->room().first_named("obj_MP_leave_panel")) << "the next tap closes it";
+    EXPECT_EQ(room(), "room_multiplayer_1");
+
+    srv->alarm[6] = 1;
+    ASSERT_GE(until([&] { return g->room().exists<battle::obj_MP_lose_panel>(); }), 0);
+    g->input().key(engine::Key::Back, true);
+    ASSERT_GE(until([&] { return room() == "room_main_menu"; }, 60), 0) << "the held key pressed OK";
+    g->input().key(engine::Key::Back, false);
 }
