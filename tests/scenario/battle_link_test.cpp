@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "battle/bet_room.h"
 #include "battle/mp_hand.h"
 #include "battle/mp_srv.h"
 #include "battle/panels.h"
@@ -21,6 +22,9 @@
 #include "engine/storage.h"
 #include "meta/achievements.h"
 #include "platform/services/asio_tcp.h"
+#include "platform/services/curl_http.h"
+#include "shell/obj_btn.h"
+#include "shell/tooltip.h"
 #include "shell/globals.h"
 #include "shell/no_internet.h"
 #include "shell/progress.h"
@@ -28,6 +32,7 @@
 #include "shell/texts.h"
 #include "shot/coin.h"
 #include "shot/counter.h"
+#include "support/http_server.h"
 #include "support/log_capture.h"
 #include "support/named_as.h"
 #include "support/tcp_listener.h"
@@ -698,4 +703,106 @@ TEST_F(BattleHand, TheBackKeyOpensTheLeavePanelOnceAndHeldOnAResultPanelPressesO
     g->input().key(engine::Key::Back, true);
     ASSERT_GE(until([&] { return room() == "room_main_menu"; }, 60), 0) << "the held key pressed OK";
     g->input().key(engine::Key::Back, false);
+}
+
+// ---------------------------------------------------------------- the bet room and its connect request
+
+namespace {
+
+struct BetRoom : BattleHand {
+    testing_support::HttpServer http_peer;
+    void enter_bets() {
+        g->goto_room("room_multiplayer_bookmaker");
+        g->run_frame();
+        ASSERT_EQ(room(), "room_multiplayer_bookmaker");
+    }
+    void tap(const char* type) {
+        auto* b = dynamic_cast<shell::obj_btn*>(g->room().first_named(type));
+        ASSERT_NE(b, nullptr) << type;
+        b->press();
+        frames(10);
+    }
+    int connect_requests() {
+        int n = 0;
+        for (const std::string& r : http_peer.requests())
+            if (r.find("/connect?") != std::string::npos) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(BetRoom, TheTwoButtonsAndTheThreeGoldRule) {
+    using shell::gameProgress;
+    // Too little gold before the store opens: the small tooltip, once.
+    gameProgress.set("gold", 2);
+    gameProgress.set("Room_1", 0);
+    enter_bets();
+    tap("obj_btn_bookmaker_fight_with_bet");
+    tap("obj_btn_bookmaker_fight_with_bet");
+    EXPECT_EQ(g->room().all<shell::obj_tooltip_big>().size(), 1u);
+    EXPECT_EQ(room(), "room_multiplayer_bookmaker");
+
+    // After level 1: the store's coins tab, and Back into the same room.
+    gameProgress.set("Room_1", 1);
+    enter_bets();
+    const int controller = g->room().first<battle::obj_bookmaker_controller>()->id();
+    tap("obj_btn_bookmaker_fight_with_bet");
+    ASSERT_GE(until([&] { return room() == "room_store"; }, 30), 0);
+    EXPECT_EQ(shell::G().store_select, 2);
+    g->room().first_named("obj_btn_back")->user_event(15);
+    ASSERT_GE(until([&] { return room() == "room_multiplayer_bookmaker"; }, 30), 0);
+    EXPECT_EQ(g->room().first<battle::obj_bookmaker_controller>()->id(), controller) << "the held room resumed";
+    EXPECT_EQ(shell::G()._bookmaker_pers, 0);
+    EXPECT_FALSE(g->room().persistent());
+
+    // Exactly 3 gold: into the connecting room with the gold unchanged.
+    gameProgress.set("gold", 3);
+    tap("obj_btn_bookmaker_fight_with_bet");
+    ASSERT_GE(until([&] { return room() == "room_connect"; }, 30), 0);
+    EXPECT_EQ(srv->bet, 1);
+    EXPECT_EQ(gameProgress.num("gold"), 3);
+
+    // Without a bet clears an old one.
+    enter_bets();
+    tap("obj_btn_bookmaker_just_fight");
+    ASSERT_GE(until([&] { return room() == "room_connect"; }, 30), 0);
+    EXPECT_EQ(srv->bet, 0);
+}
+
+TEST_F(BetRoom, EachFreshEntrySendsOneConnectRequestWithTheSameId) {
+    using shell::gameProgress;
+    engine::set_setting("battle_connect_url", http_peer.url("/connect"));
+    http_peer.serve("/connect", 200, "whatever", "text/plain");
+    g->services().http = std::make_unique<platform::CurlHttp>(g->async(), std::make_shared<platform::FrameStamp>());
+    gameProgress.set("PlayerName", "a&b=c d");
+    gameProgress.set("current_hand_skin", 4);
+    // A stored id that is not 21 digits is replaced.
+    ASSERT_TRUE(engine::write_text("wind_id.bin", "12345\n"));
+    auto& server = g->room().create<battle::obj_MP_server>(0, 0, 0);
+    ASSERT_TRUE(battle::is_wind_id(server.wind_id));
+    EXPECT_TRUE(log.has("wind_id.bin does not hold 21 digits"));
+    EXPECT_EQ(engine::read_text("wind_id.bin").value_or(""), server.wind_id);
+
+    enter_bets();
+    ASSERT_GE(until([&] { return connect_requests() == 1; }), 0);
+    const std::string first = http_peer.requests().back();
+    EXPECT_NE(first.find("/connect?command=con&id=" + server.wind_id + "&skin=2&hand=4&room=0&name=a%26b%3Dc"),
+              std::string::npos)
+        << first;
+
+    // The store trip and back: no request; a fresh entry: one more, same id.
+    gameProgress.set("gold", 0);
+    gameProgress.set("Room_1", 1);
+    tap("obj_btn_bookmaker_fight_with_bet");
+    ASSERT_GE(until([&] { return room() == "room_store"; }, 30), 0);
+    g->room().first_named("obj_btn_back")->user_event(15);
+    ASSERT_GE(until([&] { return room() == "room_multiplayer_bookmaker"; }, 30), 0);
+    frames(30);
+    EXPECT_EQ(connect_requests(), 1);
+    g->goto_room("room_test_idle");
+    g->run_frame();
+    enter_bets();
+    ASSERT_GE(until([&] { return connect_requests() == 2; }), 0);
+    EXPECT_NE(http_peer.requests().back().find("id=" + server.wind_id), std::string::npos);
 }
