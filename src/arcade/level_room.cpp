@@ -163,7 +163,10 @@ void create_level_pick_ups(engine::Room& room) {
 void arkade_stage_creation(engine::Room& room) {
     // A run that starts in a level (--level) makes the services controller
     // here; it loads the tables and lives for the run.
+    // It starts the run's arcade values afresh: the stage being played stays.
+    const int stage = G().currentStage;
     shell::ensure_services();
+    G().currentStage = stage;
     shell::fitToScreen();
     shell::ensure_music();
     G().drw_fade = 0;

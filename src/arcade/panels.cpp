@@ -431,7 +431,7 @@ void obj_arkade_comlited::on_create() {
     depth = b.depth - 1;
     engine::text_set_halign(engine::HAlign::Center);
     words.set(shell::txt("arc_compl"), 70, 6);
-    text_scale = words.width() > 0 ? (sprite_width() - 90) / words.width() : 1;
+    text_scale = words.width() > 0 ? (sprite_width() - 170) / words.width() : 1;
     text_scale = std::min(text_scale, 1.0);
 }
 

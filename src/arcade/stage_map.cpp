@@ -122,7 +122,7 @@ void obj_arcade_control::on_alarm(int n) {
     engine::Room& r = room();
     for (obj_btn_right_stage* a : r.all<obj_btn_right_stage>()) a->user_event(15);
     for (obj_arcade_level_btn* b : buttons(r))
-        if (b->image_index == 2) {
+        if (b->look == 2) {
             b->anim = 1;
             b->anim_frame = -1;
         }
@@ -205,16 +205,16 @@ void obj_arcade_level_btn::user_event(int n) {
         if (stars > 0) {
             locked = 0;
             complete = 1;
-            image_index = 1;
+            look = 1;
         } else {
             complete = 0;
             const std::string prev = stars_key(_room - 1);
             if (gameProgress.has(prev) && gameProgress.num(prev) == 0) {
                 locked = 1;
-                image_index = 0;
+                look = 0;
             } else {
                 locked = 0;
-                image_index = 2;
+                look = 2;
             }
         }
         return;
@@ -230,7 +230,8 @@ void obj_arcade_level_btn::user_event(int n) {
 void obj_arcade_level_btn::on_press(const engine::Touch& t) {
     if (help_block == 1) return;
     if (locked == 1) {
-        if (!room().exists<shell::obj_tooltip_big>()) shell::open_tooltip(x - 130, bbox_top(), shell::txt("compl_l"), 3, true);
+        if (!room().exists<shell::obj_tooltip_big>())
+            shell::open_tooltip(x - 130, bbox_top(), shell::txt("compl_l"), 3, true).go_shift = -50;
         return;
     }
     obj_btn::on_press(t);
@@ -244,7 +245,7 @@ void obj_arcade_level_btn::step() {
         } else if (anim_frame >= 0 && ++anim_frame >= kUnlockFrames) {
             anim = 0;
             anim_frame = -1;
-            image_index = 2;
+            look = 2;
             G().arcade_complite = 0;
             engine::Room& r = room();
             for (obj_arcade_level_btn* b : buttons(r)) b->help_block = 0;
@@ -259,7 +260,7 @@ void obj_arcade_level_btn::draw() {
     const engine::View& v = room().view;
     if (x < v.x - 300 || x > v.right() + 300) return;
     const double sx = _image_xscale, sy = _image_yscale;
-    shell::draw_sprite_shadowed(sprite_index, image_index, x, y, sx, sy, 0, engine::colors::white, 1);
+    shell::draw_sprite_shadowed(sprite_index, look, x, y, sx, sy, 0, engine::colors::white, 1);
     if (locked == 1) {
         gfx::sprite_ext(spr("spr_locked"), 0, x, y, 0.5 * 2, 0.5 * 2, 0, engine::colors::white, 1);
     } else {
@@ -296,7 +297,7 @@ void obj_arcade_level_btn::dump_fields(nlohmann::json& j) const {
     j["complete"] = complete;
     j["stars"] = stars;
     j["anim"] = anim;
-    j["frame"] = image_index;
+    j["look"] = look;
 }
 
 // ---------------------------------------------------------------- arrows
@@ -348,6 +349,7 @@ void obj_btn_right_stage::user_event(int n) {
         auto& tip = shell::open_tooltip(x - 130, bbox_top(), text, action, true);
         tip.image_xscale = 0.6;
         tip.font = 30;
+        tip.go_shift = -50;   // the small bubble is short: GO goes under the words
         return;
     }
     if (v.currentStage < v.stage_count - 1) {

@@ -52,6 +52,7 @@ class obj_arcade_level_btn : public shell::obj_btn, public shell::LevelButtonSta
     int help_block = 0;
     int anim = 0;                // carries the break-open
     int anim_frame = -1;         // -1 frozen, then 0..kUnlockFrames
+    int look = 0;                // 0 locked, 1 passed, 2 available: the picture's frame
     engine::TextImage label;
     void on_create() override;
     void step() override;

@@ -57,7 +57,8 @@ struct SpriteLoadStats {
 // Loads every sprite folder under `dir` (index.json beside them) into
 // sprites(). texture_scale 0 means display_texture_scale(). Sprites already
 // registered under the same name are replaced in place (their ids stay).
-// Without a renderer the sprites get their size, origin and box but no frames.
+// Without a game (so no renderer) the sprites get their size, origin and box
+// but no frames; a game made without a renderer draws against a NullRenderer.
 SpriteLoadStats load_sprites(const std::string& dir, double texture_scale = 0);
 
 // Makes the pixels of these sprites' frames now, on worker threads (a room's
@@ -75,7 +76,7 @@ enum class ImageKind { Image, Text };
 // top-left corner; `scale` is texture pixels per room unit, so the sprite is
 // image.width / scale room units wide. An empty name makes an anonymous
 // sprite (never found by name); a used name replaces that sprite.
-// Returns no_sprite when there is no renderer or the image is empty.
+// Returns no_sprite when there is no game or the image is empty.
 SpriteId add_image_sprite(const std::string& name, const RgbaImage& image, Vec2 origin, double scale,
                           ImageKind kind = ImageKind::Image);
 // The same for a picture w × h pixels whose pixels `make` gives when it is

@@ -17,7 +17,7 @@ namespace engine {
 using SurfaceId = int;
 inline constexpr SurfaceId no_surface = -1;
 
-// A new transparent surface; no_surface when there is no renderer or the size is not positive.
+// A new transparent surface; no_surface when there is no game or the size is not positive.
 SurfaceId surface_create(int w, int h);
 bool surface_exists(SurfaceId id);
 int surface_width(SurfaceId id);    // 0 for an unknown surface

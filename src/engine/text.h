@@ -31,7 +31,8 @@ void text_set_halign(HAlign a);
 HAlign text_halign();
 
 // A new text image; the caller owns it and frees it with free_text_image.
-// no_sprite when there is no renderer.
+// no_sprite when there is no game. Its glyphs are drawn into the image when it
+// is first drawn.
 SpriteId text_image(const std::string& text, double size, int style, double wrap_width = 0);
 // Frees a text image and sets the id to no_sprite. Freeing twice, or an id
 // that is not a live text image, is refused with a log line.

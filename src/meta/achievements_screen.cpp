@@ -141,7 +141,7 @@ void obj_achievments_room_control::tutorial_hand() {
     if (r.exists<shell::obj_scr_block>() || r.exists<shell::obj_hand_click>()) return;
     for (obj_achievements_instance* row : r.all<obj_achievements_instance>()) {
         if (row->progress_ach_value != -1) continue;
-        shell::show_click_hand(*this, row->x, row->y);
+        shell::show_click_hand(*this, row->x, row->y, *row);
         G().help_hend = 1;
         row->help_permision = 1;
         stady_time = -1;

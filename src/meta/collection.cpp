@@ -161,6 +161,9 @@ void obj_collection_control::draw() {
 void obj_collection_instance::on_create() {
     sprite_index = engine::sprites().get("spr_collection_instance");
     image_speed = 0;
+    // A little smaller than the pitch of the grid, so a section's title
+    // stands clear of the last row above it.
+    image_xscale = image_yscale = 0.88;
     adaptive = 0;
     obj_btn_in_scroll::on_create();
 }

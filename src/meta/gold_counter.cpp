@@ -82,9 +82,14 @@ void obj_global_tokens::place() {
     const bool near = here == "room_store" || here == "room_achievements" || here == "room_multiplayer_bookmaker";
     y = ref->y;
     x = ref->x + (near ? 850 : 954);
+    // The button it goes by keeps to the left edge; on a display wider than
+    // the room (a tablet) the plate keeps to the right one, so it is not
+    // left in the middle of the screen.
+    const engine::Rect seen = shell::visible_area();
+    x += std::max(0.0, seen.width() - r.width());
     // The plate stays whole on narrow screens.
     if (const engine::Sprite* s = engine::sprites().at(sprite_index)) {
-        const double right = shell::visible_area().right - 10;
+        const double right = seen.right - 10;
         x = std::min(x, right - (s->width - s->xorig));
     }
     if (here == "room_store") depth = ref->depth;

@@ -91,7 +91,13 @@ void list_control::take_screen_edges() {
 }
 
 void list_control::make_bar(double top, double bottom, int bar_depth) {
-    const double x = shell::visible_area().right - 34;
+    // Beside the list: at the screen's right edge on a phone, next to the
+    // rows on a wider display, where the edge lies far from them.
+    double x = shell::visible_area().right - 34;
+    double rows_right = -1e9;
+    for (shell::obj_btn_in_scroll* row : room().all<shell::obj_btn_in_scroll>())
+        if (row->sprite_index != engine::no_sprite) rows_right = std::max(rows_right, row->bbox().right);
+    if (rows_right > -1e9) x = std::min(x, rows_right + 45);
     bar = &room().create<shell::obj_bar>(x, (top + bottom) / 2, bar_depth);
 }
 

@@ -255,6 +255,7 @@ struct BodyCore {
     BodyKind kind = BodyKind::dynamic;
     std::vector<FixtureDef> defs;
     Vec2 scale{1, 1};
+    int calm = 0;                  // frames in a row awake and crawling (the rest rule)
 };
 
 struct JointCore {
@@ -308,6 +309,9 @@ struct WorldCore {
     std::vector<std::unique_ptr<Joint>> joints;
     std::map<std::pair<std::uint64_t, std::uint64_t>, PairState> pairs;
     std::vector<Contact> contacts;
+    // The rest rule (World::set_rest_rule); off while rest_frames is 0.
+    double rest_speed = 0, rest_spin = 0;   // m/s, rad/s
+    int rest_frames = 0;
 
     static BodyCore& core(const Body& b) { return *b.core_; }
     static JointCore& core(const Joint& j) { return *j.core_; }
@@ -335,6 +339,7 @@ struct WorldCore {
     void record_manifold(b2Contact* c, PairState& st, bool a_is_fixture_a);
     double approach_speed(b2Contact* c, bool sensor) const;
     void collect_contacts();
+    void apply_rest_rule();
 
     void overlap_into(const b2Shape& shape, const b2Transform& xf, const OverlapOptions& options,
                       const Body* also_ignore, std::vector<Body*>& hits) const;
@@ -785,6 +790,33 @@ World::~World() = default;
 World::World(World&&) noexcept = default;
 World& World::operator=(World&&) noexcept = default;
 
+// Every awake dynamic body crawling (below both limits) for rest_frames
+// frames in a row: the whole world is put to sleep at once. One body put to
+// sleep alone would be woken by the next step through anything awake it
+// touches, so all of them go together or none does.
+void WorldCore::apply_rest_rule() {
+    bool any = false, all_calm = true;
+    for (const auto& p : bodies) {
+        BodyCore& c = core(*p);
+        b2Body* b = c.body;
+        if (b->GetType() != b2_dynamicBody || !b->IsEnabled() || !b->IsAwake()) {
+            c.calm = 0;
+            continue;
+        }
+        any = true;
+        const bool crawling =
+            b->GetLinearVelocity().Length() < rest_speed && std::fabs(b->GetAngularVelocity()) < rest_spin;
+        c.calm = crawling ? c.calm + 1 : 0;
+        if (c.calm < rest_frames) all_calm = false;
+    }
+    if (!any || !all_calm) return;
+    for (const auto& p : bodies) {
+        BodyCore& c = core(*p);
+        if (c.body->GetType() == b2_dynamicBody && c.body->IsAwake()) c.body->SetAwake(false);
+        c.calm = 0;
+    }
+}
+
 void World::step_frame() {
     WorldCore& w = *core_;
     const float dt = float(1.0 / (kFramesPerSecond * w.steps));
@@ -792,7 +824,20 @@ void World::step_frame() {
     for (int i = 0; i < w.steps; ++i) w.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.in_step = false;
     w.world.ClearForces();
+    if (w.rest_frames > 0) w.apply_rest_rule();
     w.collect_contacts();
+}
+
+void World::set_rest_rule(double speed, double spin, int frames) {
+    if (refuse("World::set_rest_rule", {speed, spin})) return;
+    if (speed < 0 || spin < 0 || frames < 0) {
+        log_op("World::set_rest_rule", "refused: limits and frames must be 0 or more; nothing changed");
+        return;
+    }
+    WorldCore& w = *core_;
+    w.rest_speed = w.to_m_per_s(speed);
+    w.rest_spin = to_rad(spin);
+    w.rest_frames = frames;
 }
 
 int World::rate() const { return core_->rate; }

@@ -124,6 +124,15 @@ public:
     void set_rate(int updates_per_second);
     double pixels_per_metre() const;
 
+    // The rest rule: once every awake dynamic body has moved slower than
+    // `speed` (px/frame) and turned slower than `spin` (deg/s) for `frames`
+    // frames in a row, all of them are put to sleep together at the end of a
+    // step_frame(). The solver's own sleep test looks at every sub-step and
+    // at limits fixed in the library; a tall stack creeping just above them
+    // would otherwise stay awake for many seconds. Off (frames 0) by default;
+    // negative or bad numbers are refused with a log line.
+    void set_rest_rule(double speed, double spin, int frames);
+
     // The returned handle is owned by the world. Fixtures with bad numbers or
     // degenerate shapes are skipped with a log line; bad body numbers fall
     // back to the BodyDef defaults with a log line. Never returns null.

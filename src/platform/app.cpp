@@ -314,6 +314,31 @@ private:
     int& exit_code_;
 };
 
+// Whether a desktop display may be there to open a window on. With none
+// named, SDL would try every driver and settle on one that shows nothing; a
+// driver asked for by name is taken as the user's choice.
+bool display_reachable() {
+#if defined(__linux__)
+    auto named = [](const char* var) {
+        const char* v = std::getenv(var);
+        return v && *v;
+    };
+    return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER");
+#else
+    return true;
+#endif
+}
+
+// False when SDL started on a driver that draws nowhere without being asked for it.
+bool real_video_driver() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    if (!d) return false;
+    const std::string name = d;
+    if (name != "offscreen" && name != "dummy") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && name == asked;
+}
+
 }  // namespace
 
 int run_app(int argc, char** argv, const AppSetup& setup) {
@@ -355,8 +380,20 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
     // Platform set-up.
     Uint32 sdl_flags = o.headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (o.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // The window build needs a display. Without one SDL would quietly pick a
+    // driver that draws nowhere and the game would run unseen.
+    constexpr const char* kNoDisplay = "coinshelf: no display to open the window on (run with --headless)\n";
+    if (!o.headless && !display_reachable()) {
+        std::cerr << kNoDisplay;
+        return 1;
+    }
     if (SDL_Init(sdl_flags) != 0) {
         std::cerr << "coinshelf: SDL start failed: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    if (!o.headless && !real_video_driver()) {
+        std::cerr << kNoDisplay;
+        SDL_Quit();
         return 1;
     }
     IMG_Init(IMG_INIT_PNG);

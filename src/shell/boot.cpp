@@ -55,10 +55,13 @@ const nlohmann::json& default_map() {
     return defaults;
 }
 
-// --set KEY=VALUE is refused when the key holds a number and the value is not one.
+// --set KEY=VALUE is refused when the key holds a number and the value is
+// not one. "bonus_arcade_coins" starts as the number 0 and later holds its
+// table as JSON text, so it takes either.
 std::string check_progress_set(const std::string& key, const std::string& value) {
     auto it = default_map().find(key);
     if (it == default_map().end() || !it->is_number() || decimal_number(value)) return "";
+    if (key == "bonus_arcade_coins") return "";
     return "--set " + key + " needs a finite decimal number, got '" + value + "'";
 }
 

@@ -6,6 +6,7 @@
 #include "engine/game.h"
 #include "engine/gfx.h"
 #include "engine/path.h"
+#include "engine/sprite_loader.h"
 #include "shell/analytics.h"
 #include "shell/globals.h"
 #include "shell/modal.h"
@@ -29,8 +30,35 @@ constexpr int kStep025 = 2;
 constexpr int kStep05 = 3;
 // The veil is a soft grey sheet: a quarter of the resolution is plenty.
 constexpr double kVeilScale = 0.25;
-constexpr double kVeilW = 1600, kVeilH = 4000;
+// Beyond the view on every side, so no bright seam shows at a display's edge.
+constexpr double kVeilMargin = 16;
+// The hole around a control: clear this far beyond its box, then fading out.
+constexpr double kHoleMargin = 16, kHoleFeather = 28;
+
+// A rounded box of half sizes (hw, hh) and corner radius r, with a soft rim
+// `feather` wide around it: white, its coverage as alpha. Pixels.
+engine::RgbaImage soft_box_mask(double hw, double hh, double r, double feather) {
+    engine::RgbaImage img;
+    img.width = int(std::ceil(2 * (hw + feather))) + 2;
+    img.height = int(std::ceil(2 * (hh + feather))) + 2;
+    img.pixels.assign(std::size_t(img.width) * img.height * 4, 255);
+    const double cx = img.width / 2.0, cy = img.height / 2.0;
+    for (int j = 0; j < img.height; ++j)
+        for (int i = 0; i < img.width; ++i) {
+            // Signed distance from the rounded box's outline, negative inside.
+            const double qx = std::abs(i + 0.5 - cx) - (hw - r), qy = std::abs(j + 0.5 - cy) - (hh - r);
+            const double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+            const double t = std::clamp(1 - d / feather, 0.0, 1.0);
+            img.pixels[(std::size_t(j) * img.width + i) * 4 + 3] = std::uint8_t(std::lround(255 * t * t * (3 - 2 * t)));
+        }
+    return img;
+}
 }  // namespace
+
+engine::Rect veil_area() {
+    const engine::View& v = engine::game().room().view;
+    return {v.x - kVeilMargin, v.y - kVeilMargin, v.right() + kVeilMargin, v.bottom() + kVeilMargin};
+}
 
 // ---------------------------------------------------------------- veil and hand drawing
 
@@ -49,21 +77,34 @@ void hand_base::free_veil() {
     if (veil_ != engine::no_surface) engine::surface_free(veil_);
 }
 
+engine::Rect hand_base::hole_box_now() const {
+    if (const engine::Instance* t = hole_target.get()) return t->bbox();
+    return {};
+}
+
 void hand_base::build_veil() {
-    veil_ = engine::surface_create(int(kVeilW * kVeilScale), int(kVeilH * kVeilScale));
+    // The grey sheet covers the view as it stands: derived from the display's
+    // shape, never from the room's size.
+    veil_area_ = veil_area();
+    const engine::Rect& a = veil_area_;
+    veil_ = engine::surface_create(int(std::ceil(a.width() * kVeilScale)), int(std::ceil(a.height() * kVeilScale)));
     if (veil_ == engine::no_surface) return;
-    engine::surface_clear(veil_, engine::colors::black, 0);
-    if (!engine::surface_set_target(veil_)) return;
-    engine::gfx::push_mapping({0, 0, kVeilScale, kVeilScale});
-    engine::gfx::set_color(engine::Color::rgb(128, 128, 128));
-    engine::gfx::set_alpha(1);
-    engine::gfx::rect(std::max(0.0, -230.0), std::max(0.0, -690.0), 1360, 2900);
-    engine::gfx::set_color(engine::colors::white);
-    engine::gfx::pop_mapping();
-    engine::surface_reset_target();
-    // The image stands 250 units above the room, so the hole point moves 250 down.
-    engine::surface_erase_with(veil_, engine::sprites().get("spr_target"), 0, hole.x * kVeilScale,
-                               (hole.y + 250) * kVeilScale, hole_scale * kVeilScale, hole_scale * kVeilScale);
+    engine::surface_clear(veil_, engine::Color::rgb(128, 128, 128), 1);
+    const engine::Rect box = hole_box_now();
+    if (box.empty()) {
+        engine::surface_erase_with(veil_, engine::sprites().get("spr_target"), 0, (hole.x - a.left) * kVeilScale,
+                                   (hole.y - a.top) * kVeilScale, hole_scale * kVeilScale, hole_scale * kVeilScale);
+        return;
+    }
+    // Round the whole control, so none of it stays grey.
+    const double hw = box.width() / 2 + kHoleMargin, hh = box.height() / 2 + kHoleMargin;
+    const engine::RgbaImage mask = soft_box_mask(hw * kVeilScale, hh * kVeilScale, std::min({hw, hh, 3.2 * kHoleMargin}) * kVeilScale,
+                                                 kHoleFeather * kVeilScale);
+    engine::SpriteId m = engine::add_image_sprite("", mask, {mask.width / 2.0, mask.height / 2.0}, 1);
+    if (m == engine::no_sprite) return;
+    engine::surface_erase_with(veil_, m, 0, ((box.left + box.right) / 2 - a.left) * kVeilScale,
+                               ((box.top + box.bottom) / 2 - a.top) * kVeilScale);
+    engine::delete_image_sprite(m);
 }
 
 void hand_base::fade_out(int pause_frames) {
@@ -88,8 +129,16 @@ void hand_base::draw_hands() {
 
 void hand_base::draw() {
     if (start) {
+        // Built once, so the hole stays where the gesture starts; again only
+        // when lost, or when the view has moved off it (the well's camera).
+        const engine::Rect v = veil_area();
+        const engine::Rect& a = veil_area_;
+        if (engine::surface_exists(veil_) && (v.left < a.left || v.top < a.top || v.right > a.right ||
+                                              v.bottom > a.bottom))
+            free_veil();
         if (!engine::surface_exists(veil_)) build_veil();
-        engine::draw_surface_stretched(veil_, 0, -250, kVeilW, kVeilH, engine::colors::white, veil_alpha);
+        engine::draw_surface_stretched(veil_, a.left, a.top, a.width(), a.height(), engine::colors::white,
+                                       veil_alpha);
     }
     draw_hands();
 }
@@ -245,7 +294,15 @@ void obj_hand_rot::draw_hands() {
 }
 
 obj_hand_click& show_click_hand(engine::Instance& caller, double x, double y) {
-    return engine::game().room().create<obj_hand_click>(x, y, caller.depth - 500);
+    auto& h = engine::game().room().create<obj_hand_click>(x, y, caller.depth - 500);
+    if (caller.bbox().contains(x, y)) h.hole_target = &caller;
+    return h;
+}
+
+obj_hand_click& show_click_hand(engine::Instance& caller, double x, double y, engine::Instance& target) {
+    auto& h = engine::game().room().create<obj_hand_click>(x, y, caller.depth - 500);
+    h.hole_target = &target;
+    return h;
 }
 
 namespace {

@@ -24,6 +24,11 @@ class hand_base : public engine::Instance {
     double ramp = 0;
     engine::Vec2 hole;             // where the veil is cut open
     double hole_scale = 1;
+    // A click hand pointing at a control cuts the hole around the whole of
+    // it, as the control stands when the veil is built (a dialog's button may
+    // still be moving when the hand is made); without one, the round target
+    // at the hole point.
+    engine::Ref<engine::Instance> hole_target;
 
     void on_create() override;
     void on_clean_up() override;
@@ -43,8 +48,14 @@ protected:
 private:
     void build_veil();
     void free_veil();
+    engine::Rect hole_box_now() const;
     engine::SurfaceId veil_ = engine::no_surface;
+    engine::Rect veil_area_;       // room area the veil image covers: the view when it was built
 };
+
+// The room area a veil built now covers: the whole view with a small margin,
+// so it darkens the display to its edges on every shape.
+engine::Rect veil_area();
 
 class obj_hand_click : public hand_base {
     OBJECT(obj_hand_click, hand_base)
@@ -72,7 +83,11 @@ protected:
     void draw_hands() override;
 };
 
+// The click hand 500 depth steps in front of `caller`; the hole holds the
+// caller when the caller is the control at (x, y).
 obj_hand_click& show_click_hand(engine::Instance& caller, double x, double y);
+// The same, with the hole around `target` (a list row that the caller points at).
+obj_hand_click& show_click_hand(engine::Instance& caller, double x, double y, engine::Instance& target);
 obj_hand_drag& show_drag_hand(const std::vector<engine::Vec2>& points);
 obj_hand_rot& show_rot_hand(const std::vector<engine::Vec2>& points);
 // Cancels the hint timer (alarm 0) of every instance of `object` and removes every drag hand.

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "engine/game.h"
+#include "engine/json_in.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "shell/globals.h"
@@ -84,7 +85,7 @@ std::vector<int> salvage_numbers(const std::string& text) {
 // The owned-skin list stored under key as JSON text.
 std::vector<int> decode_skin_list(const std::string& key) {
     const std::string text = gameProgress.text(key, "");
-    auto parsed = json::parse(text, nullptr, false);
+    auto parsed = engine::parse_outside_json(text);
     std::vector<int> list;
     bool clean = parsed.is_array();
     if (clean) {
@@ -99,8 +100,9 @@ std::vector<int> decode_skin_list(const std::string& key) {
     if (!clean) {
         // The default skin is owned from the start, whatever the damaged text says.
         if (std::find(list.begin(), list.end(), 0) == list.end()) list.insert(list.begin(), 0);
-        engine::log_line("progress: \"" + key + "\" is not a list of skin numbers (" + gameProgress.get(key).dump() +
-                         "); using " + list_to_string(list));
+        engine::log_line("progress: \"" + key + "\" is not a list of skin numbers (" +
+                         engine::json_excerpt(gameProgress.get(key)) + "); using " +
+                         engine::text_excerpt(list_to_string(list)));
     }
     return list;
 }
@@ -116,11 +118,11 @@ void rebuild_mirrors() {
     if (value.is_number()) {
         g.bonus_arcade_coins = value;   // 0 until the arcade builds the table
     } else {
-        json parsed = value.is_string() ? json::parse(value.get<std::string>(), nullptr, false) : json();
+        json parsed = value.is_string() ? engine::parse_outside_json(value.get<std::string>()) : json();
         if (parsed.is_array()) {
             g.bonus_arcade_coins = std::move(parsed);
         } else {
-            engine::log_line("progress: \"bonus_arcade_coins\" is not a table (" + value.dump() +
+            engine::log_line("progress: \"bonus_arcade_coins\" is not a table (" + engine::json_excerpt(value) +
                              "); starting from an empty one");
             g.bonus_arcade_coins = json::array();
         }
@@ -272,6 +274,28 @@ void set_cloud_upload(std::function<void(const std::string&)> upload) { cloud_up
 
 std::optional<nlohmann::json> read_progress_file() {
     return engine::read_protected_map(engine::data_path(kProgressFile));
+}
+
+int local_copy_grade(const std::optional<nlohmann::json>& local) {
+    if (!local || !local->is_object()) return 0;
+    const json entered = local->value("entered_menu", json());
+    if (!entered.is_number() || entered.get<double>() <= 0) return 1;
+    return stamp_of(*local) > 0 ? 3 : 2;
+}
+
+CloudCopy read_cloud_copy(const std::string& text) {
+    CloudCopy out;
+    if (text.empty() || text[0] != '{') return out;
+    std::string why;
+    json map = engine::parse_outside_json(text, &why);
+    if (map.is_discarded() || !map.is_object()) {
+        engine::log_line("start-up: the cloud copy " + (why.empty() ? std::string("is not a map") : why) +
+                         "; not using it");
+        return out;
+    }
+    out.grade = stamp_of(map) > 0 ? 3 : 2;
+    out.map = std::move(map);
+    return out;
 }
 
 std::string list_to_string(const std::vector<int>& list) {

@@ -97,6 +97,20 @@ void set_cloud_upload(std::function<void(const std::string& map_text)> upload);
 // otherwise refuses to write over it for the run).
 std::optional<nlohmann::json> read_progress_file();
 
+// The local copy's grade: 0 none; 1 read; 2 and the player has reached the
+// menu ("entered_menu" above 0); 3 and it was saved ("time_stamp" above 0).
+int local_copy_grade(const std::optional<nlohmann::json>& local);
+
+// The text of the cloud slot as a copy: grade 1 for any answer with data,
+// 2 when the text begins with "{" and decodes into a map (nested no deeper
+// than the bound for outside JSON), 3 when that map has a "time_stamp"
+// above 0. A text that is not a usable map is logged and carries no map.
+struct CloudCopy {
+    std::optional<nlohmann::json> map;
+    int grade = 1;
+};
+CloudCopy read_cloud_copy(const std::string& text);
+
 // "[0,3,7]": the list's numbers, comma-separated, no spaces.
 std::string list_to_string(const std::vector<int>& list);
 

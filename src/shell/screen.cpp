@@ -92,4 +92,6 @@ void drawShadowViaShader(const engine::Instance& inst) {
                             engine::gfx::Variant::Silhouette);
 }
 
+nlohmann::json box_json(const engine::Rect& b) { return {b.left, b.top, b.right, b.bottom}; }
+
 }  // namespace shell

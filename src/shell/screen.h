@@ -41,6 +41,10 @@ void draw_sprite_shd_color_alpha(engine::SpriteId s, double x, double y, engine:
 void draw_sprite_shadowed(engine::SpriteId s, double frame, double x, double y, double xs, double ys, double angle,
                           engine::Color c, double alpha, double shadow_alpha = 0.5);
 
+// A box as [left, top, right, bottom], for the state dump: where a screen drew
+// its words and the plate that holds them.
+nlohmann::json box_json(const engine::Rect& b);
+
 // The level objects' silhouette shadow at (-10, +5), drawn before the instance itself.
 void drawShadowViaShader(const engine::Instance& inst);
 

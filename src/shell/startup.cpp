@@ -4,7 +4,6 @@
 
 #include "engine/game.h"
 #include "engine/gfx.h"
-#include "engine/json_in.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "meta/achievements.h"
@@ -37,18 +36,6 @@ json field(const json& answer, const char* key) {
 std::string text_field(const json& answer, const char* key) {
     const json v = field(answer, key);
     return v.is_string() ? v.get<std::string>() : "";
-}
-
-double number_in(const json& map, const char* key) {
-    auto it = map.find(key);
-    return it != map.end() && it->is_number() ? it->get<double>() : 0;
-}
-
-// 0 none; 1 read; 2 and the player has reached the menu; 3 and it was saved.
-int local_grade(const std::optional<json>& local) {
-    if (!local) return 0;
-    if (number_in(*local, "entered_menu") <= 0) return 1;
-    return number_in(*local, "time_stamp") > 0 ? 3 : 2;
 }
 
 bool network_on() { return game().services().device.network; }
@@ -115,7 +102,7 @@ void obj_GP::on_create() {
     if (!network_on()) loadSettings(copies);
 
     copies.data_loc = read_progress_file();
-    copies.loc_data_prog = local_grade(copies.data_loc);
+    copies.loc_data_prog = local_copy_grade(copies.data_loc);
 
     set_cloud_upload([](const std::string& text) {
         if (obj_GP* gp = GP()) gp->cloud_upload(text);
@@ -234,20 +221,9 @@ void obj_GP::on_cloud(const json& answer) {
             engine::log_line("start-up: the cloud slot could not be read; going on with the device's copy");
             cloud_read_failed = 1;
         } else if (status == 0) {
-            const std::string text = text_field(answer, "resultString");
-            copies.data_cloud.reset();
-            copies.claud_data_prog = 1;
-            if (!text.empty() && text[0] == '{') {
-                std::string why;
-                json map = engine::parse_outside_json(text, &why);
-                if (!map.is_discarded() && map.is_object()) {
-                    copies.claud_data_prog = number_in(map, "time_stamp") > 0 ? 3 : 2;
-                    copies.data_cloud = std::move(map);
-                } else {
-                    engine::log_line("start-up: the cloud copy " + (why.empty() ? std::string("is not a map") : why) +
-                                     "; not using it");
-                }
-            }
+            CloudCopy cloud = read_cloud_copy(text_field(answer, "resultString"));
+            copies.data_cloud = std::move(cloud.map);
+            copies.claud_data_prog = cloud.grade;
             cloud_read_ok = 1;
         } else {
             return;   // neither done nor failed: keep waiting

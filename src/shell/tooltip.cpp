@@ -7,6 +7,7 @@
 #include "shell/globals.h"
 #include "shell/modal.h"
 #include "shell/screen.h"
+#include "shell/texts.h"
 #include "shell/sound.h"
 
 namespace shell {
@@ -87,10 +88,18 @@ void obj_tooltip_big::draw() {
         const engine::SpriteId go = engine::sprites().get("spr_btn_green");
         const double gy = b.bottom - 180 - go_shift;
         draw_sprite_shadowed(go, 0, x, gy, 0.8, 0.8, 0, engine::colors::white, 1);
-        engine::gfx_text(x - 4, gy + 4, "GO", 48, 6, engine::colors::black, 0.5, engine::HAlign::Center,
-                         engine::VAlign::Middle);
-        engine::gfx_text(x, gy, "GO", 48, 6, engine::colors::white, 1, engine::HAlign::Center,
-                         engine::VAlign::Middle);
+        // The word on the button in the player's language, never wider than its face.
+        engine::text_set_halign(engine::HAlign::Center);
+        go_words.set(txt("pic_go"), 48, 6);
+        const engine::Sprite* gs = engine::sprites().at(go);
+        go_plate = gs ? engine::Rect{x - gs->width * 0.4 + 30, gy - gs->height * 0.4 + 12, x + gs->width * 0.4 - 30,
+                                     gy + gs->height * 0.4 - 12}
+                      : engine::Rect{x - 100, gy - 40, x + 100, gy + 40};
+        const double k = go_words.width() > go_plate.width() ? go_plate.width() / go_words.width() : 1;
+        go_words.draw(x - 4, gy + 4, k, k, 0, engine::colors::black, 0.5);
+        go_words.draw(x, gy, k, k, 0, engine::colors::white, 1);
+        go_box = {x - go_words.width() * k / 2, gy - go_words.height() * k / 2, x + go_words.width() * k / 2,
+                  gy + go_words.height() * k / 2};
     }
 }
 
@@ -138,6 +147,10 @@ void obj_tooltip_big::dump_fields(nlohmann::json& j) const {
     j["room_to"] = room_to;
     j["growing"] = start;
     j["count"] = count;
+    if (room_to != 0) {
+        j["go_box"] = box_json(go_box);
+        j["go_plate"] = box_json(go_plate);
+    }
 }
 
 // ---------------------------------------------------------------- description bubble

@@ -48,6 +48,8 @@ class obj_tooltip_big : public engine::Instance {
     int count = 0;
     double text_scale = 1;
     engine::TextImage text_img;
+    engine::TextImage go_words;       // the GO button's word
+    engine::Rect go_box, go_plate;    // where it was last drawn, and the button's face
 
     void on_create() override;
     void step() override;

@@ -21,6 +21,10 @@ const engine::Color kTitleColor = engine::Color::hex(0xFFD54A);
 // The panel's frame: the text window is its inner face, and the text keeps
 // a margin inside it.
 constexpr double kInset = 48, kMargin = 20;
+// The part of the panel where the frame mask leaves the change log fully
+// readable, from the panel's top (the title zone and the button zone with
+// their fades lie outside it).
+constexpr double kClearTop = 245, kClearBottom = 1130;
 }
 
 void obj_whats_new::on_create() {
@@ -154,6 +158,14 @@ void obj_whats_new::draw() {
 }
 
 void obj_whats_new::dump_fields(nlohmann::json& j) const {
+    // The change log where it stands (it starts 200 down the window) and the
+    // clear part of the frame, in room units.
+    const double top = y - sprite_height() / 2, text_top = top + kInset + top_shift2 + txt_shift -
+                                                            text_rnd.height() * tetx_scale / 2;
+    j["text_box"] = box_json({x - text_rnd.width() * tetx_scale / 2, text_top, x + text_rnd.width() * tetx_scale / 2,
+                              text_top + text_rnd.height() * tetx_scale});
+    j["clear_zone"] = box_json({x - sprite_width() / 2 + kInset, top + kClearTop, x + sprite_width() / 2 - kInset,
+                                top + kClearBottom});
     j["swipe"] = swipe;
     j["txt_shift"] = txt_shift;
     j["top_shift2"] = top_shift2;

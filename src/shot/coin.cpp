@@ -107,6 +107,8 @@ void obj_n_coin::on_create() {
     f.restitution = tuning::kCoinRestitution;
     d.fixtures = {f};
     engine::create_body(*this, d);
+    if (phys::World* w = room().physics())
+        w->set_rest_rule(tuning::kRestSpeed, tuning::kRestSpin, tuning::kRestFrames);
     prev_x_ = x;
     coin_base_particle(*this);
 }
@@ -272,22 +274,62 @@ void obj_n_coin::step() {
 
 void obj_n_coin::end_step() { contact_damping(); }
 
-// While it touches something and still moves faster than the solver's sleep
-// limits, the coin is slowed as a damping would (tuning.h explains why).
+// Contact damping (tuning.h explains the numbers). It acts only on a coin
+// that touches something, moves faster than the solver's sleep limits and
+// is not speeding up (a coin that gains speed or spin is falling or tipping
+// over, and is never braked):
+// - its motion relative to what it rests on is damped: the support is the
+//   touching body that moves most like the coin, so a coin landing on the
+//   shelf or on a resting tower is slowed as by a damping, while coins that
+//   move together (a falling pair, a collapsing tower) keep their common
+//   motion;
+// - a slow coin is damped outright as well, which is what makes a swaying
+//   tower settle.
 // Slower coins are left alone: a velocity written to a body restarts its
 // sleep timer.
 void obj_n_coin::contact_damping() {
-    const bool touched = touched_;
-    touched_ = false;
+    std::vector<engine::Ref<engine::Instance>> touching;
+    touching.swap(touching_);
     phys::Body* b = body();
-    if (!touched || !shot_done || !b || !b->enabled() || !b->awake()) return;
-    const double lin_tol = tuning::kSleepLinear * tuning::kPixelsPerMetre / 60;   // px/frame
-    const double w = b->angular_velocity();
-    if (b->speed() <= lin_tol && std::fabs(w) <= tuning::kSleepAngular) return;
+    if (!b) return;
     const engine::Vec2 v = b->linear_velocity();
-    const double k = 1 / (1 + tuning::kContactDamping / 60);
-    if (v.x != 0 || v.y != 0) b->set_linear_velocity({v.x * k, v.y * k});
-    if (w != 0) b->set_angular_velocity(w / (1 + tuning::kContactAngularDamping / 60));
+    const double w = b->angular_velocity();
+    const double last_speed = last_speed_, last_spin = last_spin_;
+    last_speed_ = b->speed();
+    last_spin_ = std::fabs(w);
+    if (touching.empty() || !shot_done || !b->enabled() || !b->awake()) return;
+    const double lin_tol = tuning::kSleepLinear * tuning::kPixelsPerMetre / 60;   // px/frame
+    if (b->speed() <= lin_tol && std::fabs(w) <= tuning::kSleepAngular) return;
+
+    // A coin that speeds up (or spins up) is falling or tipping over: never braked.
+    const bool speeding = b->speed() > last_speed, spinning_up = std::fabs(w) > last_spin;
+    // The support.
+    bool supported = false;
+    engine::Vec2 sv{};
+    double sw = 0, closest = 0;
+    for (const engine::Ref<engine::Instance>& ref : touching) {
+        const engine::Instance* other = ref.get();
+        const phys::Body* ob = other ? other->body() : nullptr;
+        if (!ob || !ob->enabled()) continue;
+        const engine::Vec2 ov = ob->linear_velocity();
+        const double d = std::hypot(v.x - ov.x, v.y - ov.y);
+        if (!supported || d < closest) supported = true, closest = d, sv = ov, sw = ob->angular_velocity();
+    }
+    engine::Vec2 nv = v;
+    double nw = w;
+    if (supported) {
+        const double k = 1 / (1 + tuning::kContactDamping / 60), ka = 1 / (1 + tuning::kContactAngularDamping / 60);
+        if (!speeding) nv = {sv.x + (v.x - sv.x) * k, sv.y + (v.y - sv.y) * k};
+        if (!spinning_up) nw = sw + (w - sw) * ka;
+    }
+    // Settling.
+    const double ks = 1 / (1 + tuning::kSettleDamping / 60);
+    if (!speeding && std::hypot(nv.x, nv.y) < tuning::kSettleSpeed) nv = {nv.x * ks, nv.y * ks};
+    if (!spinning_up) nw *= ks;
+    if (nv.x != v.x || nv.y != v.y) b->set_linear_velocity(nv);
+    if (nw != w) b->set_angular_velocity(nw);
+    last_speed_ = b->speed();
+    last_spin_ = std::fabs(nw);
 }
 
 bool obj_n_coin::would_touch_table_below() const {
@@ -463,20 +505,20 @@ void obj_n_coin::on_collision(engine::Instance& other, const engine::Contact& c)
     if (!c.sensor && c.point_count > 0) {
         // The common cases first: a coin or a level object it rests on.
         if (dynamic_cast<obj_n_coin*>(&other)) {
-            touched_ = true;
+            touching_.push_back(&other);
             if (ghost_coin) return remove_quietly();
             col_sound(*this, kCoinHit, other, c);
             return;
         }
         if (dynamic_cast<obj_table*>(&other)) {
-            touched_ = true;
+            touching_.push_back(&other);
             if (ghost_coin) return;
             col_sound(*this, kTableHit, other, c);
             if (!_new && !arcade_room(room().name())) break_coin();
             return;
         }
         if (dynamic_cast<obj_data_obj_full_edit*>(&other)) {
-            touched_ = true;
+            touching_.push_back(&other);
             if (ghost_coin) return remove_quietly();
             col_sound(*this, kTableHit, other, c);
             return;
@@ -487,7 +529,7 @@ void obj_n_coin::on_collision(engine::Instance& other, const engine::Contact& c)
         return;
     }
     if (c.sensor || c.point_count == 0) return;
-    touched_ = true;
+    touching_.push_back(&other);
     if (other.is("obj_spear")) {
         if (ghost_coin) return remove_quietly();
         col_sound(*this, kCoinHit, other, c);

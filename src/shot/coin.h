@@ -97,7 +97,8 @@ protected:
     bool touches(const std::string& type) const;
     void contact_damping();
 
-    bool touched_ = false;        // a solid contact in the last physics update
+    std::vector<engine::Ref<engine::Instance>> touching_;   // solid contacts of the last physics update
+    double last_speed_ = 0, last_spin_ = 0;   // speed (px/frame) and |spin| (deg/s) after the last damping
     int pin_count_ = 0;           // frames held by the rebuild pin
     double prev_x_ = 0;
     struct Afterimage {

@@ -28,6 +28,7 @@
 namespace shot {
 
 REGISTER_OBJECT(obj_n_joystick);
+REGISTER_OBJECT(obj_aim_sector);
 
 namespace gfx = engine::gfx;
 using engine::lengthdir_x;
@@ -271,14 +272,25 @@ bool obj_n_joystick::press_refused(const engine::Touch& t) {
     if (editing_mode_held() || polka_help == 1 || drawWell == 1) return true;
     if (G().help_hend && !help_permision) return true;
     if (blocker_in_front(*this)) return true;
+    if (all_stop == 0) return true;
+    // The tutorial's drag hint stops for good at the first press the hand
+    // takes; a press refused while the tower settles leaves it going, or the
+    // new player would never see it again.
     if (r.name() == "room_study") shell::stop_hand("obj_studyhelp");
-    return all_stop == 0;
+    return false;
 }
 
 void obj_n_joystick::on_global_press(const engine::Touch& t) {
     if (press_refused(t)) return;
     skeleton.set_animation("action_0", true);
     drag = 1;
+    if (!aim_.get()) {
+        // At the launch table's depth; made after it, so drawn over it.
+        const engine::Instance* table = room().first_named("obj_table");
+        auto& a = room().create<obj_aim_sector>(x, y, table ? table->depth : depth + 3);
+        a.hand = this;
+        aim_ = &a;
+    }
     for (obj_shkala* s : room().all<obj_shkala>()) s->enabled = 1;
     start_touch_x = t.x;
     start_touch_y = t.y;
@@ -418,23 +430,8 @@ void obj_n_joystick::draw() {
         engine::gfx_text(countX + 145, ty, n, 60, 1, points_color, 1, engine::HAlign::Left, engine::VAlign::Middle);
     }
 
-    if (drag) {
-        const double fx = game().finger_x(0), fy = game().finger_y(0);
-        const double d = engine::point_direction(start_touch_x, start_touch_y, fx, fy);
-        obj_table* table = r.first<obj_table>();
-        const double s = table ? table_tilt_angle(table->image_angle) : 0;
-        const double ad = s > 20 ? s - 360 : s;
-        if (d > anglup + ad && d < angllow + ad) _direction_drw = d + 90;
-        else if (d > anglup2 + ad && d < angllow2 + ad) _direction_drw = 360 - d;
-        image_angle = _direction_drw;
-        const double px = x - 12, py = y + 94;
-        gfx::sprite_ext(engine::sprites().get("spr_sector"), 0, px, py, 1.1, 1.1, s - 2, engine::colors::white, 1);
-        if (d > 180 + ad && d < 310 + ad) strelochka_direction = d + 2;
-        else if (d > -25 - ad && d < 130 - ad) strelochka_direction = 360 - d - 50;
-        gfx::sprite_ext(engine::sprites().get("spr_strelochka"), 0, px + lengthdir_x(200, strelochka_direction),
-                        py + lengthdir_y(200, strelochka_direction), 1, 1, strelochka_direction - 210,
-                        engine::colors::white, 1);
-    }
+    // Drawn already this frame when the sector's drawer exists.
+    if (drag && aim_frame_ != game().frame()) draw_aim();
 
     // The hand, with the soft shadow every play object casts.
     for (const engine::PlacedPiece& p : skeleton.pose(x, y, image_xscale, image_yscale, image_angle))
@@ -457,6 +454,35 @@ void obj_n_joystick::draw() {
             tow_h_.draw(lx, ty + 100, 1, 1, 0, engine::Color::rgb(0, 255, 255), 1);
         }
     }
+}
+
+void obj_n_joystick::draw_aim() {
+    aim_frame_ = game().frame();
+    engine::Room& r = room();
+    const double fx = game().finger_x(0), fy = game().finger_y(0);
+    const double d = engine::point_direction(start_touch_x, start_touch_y, fx, fy);
+    obj_table* table = r.first<obj_table>();
+    const double s = table ? table_tilt_angle(table->image_angle) : 0;
+    const double ad = s > 20 ? s - 360 : s;
+    if (d > anglup + ad && d < angllow + ad) _direction_drw = d + 90;
+    else if (d > anglup2 + ad && d < angllow2 + ad) _direction_drw = 360 - d;
+    image_angle = _direction_drw;
+    // The sector's picture puts its apex on the waiting coin from this point.
+    const double px = x - 12, py = y + 94;
+    gfx::sprite_ext(engine::sprites().get("spr_sector"), 0, px, py, 1.1, 1.1, s - 2, engine::colors::white, 1);
+    if (d > 180 + ad && d < 310 + ad) strelochka_direction = d + 2;
+    else if (d > -25 - ad && d < 130 - ad) strelochka_direction = 360 - d - 50;
+    gfx::sprite_ext(engine::sprites().get("spr_strelochka"), 0, px + lengthdir_x(200, strelochka_direction),
+                    py + lengthdir_y(200, strelochka_direction), 1, 1, strelochka_direction - 210,
+                    engine::colors::white, 1);
+}
+
+void obj_aim_sector::step() {
+    if (!hand.get()) destroy();
+}
+
+void obj_aim_sector::draw() {
+    if (obj_n_joystick* h = hand.get(); h && h->drag) h->draw_aim();
 }
 
 void obj_n_joystick::dump_fields(nlohmann::json& j) const {

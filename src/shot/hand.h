@@ -28,6 +28,8 @@ class obj_n_coin;
 class obj_table;
 class obj_counter;
 
+class obj_aim_sector;
+
 class obj_n_joystick : public engine::Instance {
     OBJECT(obj_n_joystick, engine::Instance)
     // ---- the drag and the shot values (shot_calc.h)
@@ -100,6 +102,9 @@ class obj_n_joystick : public engine::Instance {
     void take_snapshot();
     // Starts a supply flight from the counter to the launch table.
     void start_supply_flight();
+    // The aiming sector and arrow of a drag (drawn under the play screen's
+    // buttons and counters by obj_aim_sector); sets the drawn hand angle.
+    void draw_aim();
 
 protected:
     // One pass of the turn end (everything rests, no blocker).
@@ -110,6 +115,17 @@ protected:
     void set_pose_animation();
 
     engine::TextImage play_h_, tow_h_, well_played_;
+    engine::Ref<obj_aim_sector> aim_;
+    int aim_frame_ = -1;   // the frame the aim was last drawn in
+};
+
+// Draws its hand's aim at the table's depth, over the table and under the
+// coins and everything the play screen shows in front of them.
+class obj_aim_sector : public engine::Instance {
+    OBJECT(obj_aim_sector, engine::Instance)
+    engine::Ref<obj_n_joystick> hand;
+    void step() override;
+    void draw() override;
 };
 
 }  // namespace shot

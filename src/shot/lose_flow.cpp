@@ -66,6 +66,29 @@ double fit(const engine::TextImage& t, double width) {
     return t.width() > width && t.width() > 0 ? width / t.width() : 1;
 }
 
+// The free middle of a cause plate (spr_out_of_coins_text, spr_tower_fell_text),
+// right of its medallion, from the plate's origin at scale 1.
+constexpr double kPlateFreeLeft = -220, kPlateFreeRight = 240, kPlateFreeTop = -52, kPlateFreeBottom = 58;
+constexpr double kPlateAir = 24;   // kept clear at either end of the words
+
+engine::Rect plate_free_box(double x, double y, double s) {
+    return {x + kPlateFreeLeft * s, y + kPlateFreeTop * s, x + kPlateFreeRight * s, y + kPlateFreeBottom * s};
+}
+
+// The cause's words centred in the plate's free middle, shrunk to fit it in
+// either language; returns the box they were drawn in.
+engine::Rect draw_plate_words(const engine::TextImage& t, double x, double y, double s) {
+    const engine::Rect free = plate_free_box(x, y, s);
+    // Drawn at the plate's scale, smaller when the words would not fit.
+    double k = s;
+    const double room_w = free.width() - 2 * kPlateAir * s, room_h = free.height() - 8 * s;
+    if (t.width() * k > room_w && t.width() > 0) k = room_w / t.width();
+    if (t.height() * k > room_h && t.height() > 0) k = room_h / t.height();
+    const double cx = (free.left + free.right) / 2, cy = (free.top + free.bottom) / 2 - 4 * s;
+    draw_words(t, cx, cy, k);
+    return {cx - t.width() * k / 2, cy - t.height() * k / 2, cx + t.width() * k / 2, cy + t.height() * k / 2};
+}
+
 void close_panels(engine::Room& r) {
     for (engine::Instance* p : r.all_named("obj_no_coins_panel")) p->destroy();
 }
@@ -163,7 +186,8 @@ void obj_lose_classic::draw() {
     shell::draw_sprite_shadowed(spr(m.heading), 0, x, plate_y, 0.5, 0.5, 0, engine::colors::white, 1);
     engine::text_set_halign(engine::HAlign::Center);
     cause_words.set(shell::txt(m.heading_text), 56, 6);
-    draw_words(cause_words, x + 30, plate_y, 0.5 * fit(cause_words, 470));
+    cause_plate = plate_free_box(x, plate_y, 0.5);
+    cause_box = draw_plate_words(cause_words, x, plate_y, 0.5);
     const double banner_y = top + h / 1.5;
     shell::draw_sprite_shadowed(spr("spr_lose"), 0, x, banner_y, 1, 1, 0, engine::colors::white, 1);
     draw_words(banner_words, x, banner_y - 6, fit(banner_words, 560));
@@ -172,6 +196,8 @@ void obj_lose_classic::draw() {
 void obj_lose_classic::dump_fields(nlohmann::json& j) const {
     j["lose_cause"] = lose_cause;
     j["life"] = life;
+    j["cause_box"] = shell::box_json(cause_box);
+    j["cause_plate"] = shell::box_json(cause_plate);
 }
 
 // ---------------------------------------------------------------- the panel
@@ -190,16 +216,33 @@ void obj_no_coins_panel::on_create() {
     tower_text.set(shell::txt("tow_h") + ":" + std::to_string(hand ? hand->points : 0), 55, 2);
 }
 
+namespace {
+// Home stands on the centre line under Retry, the two a pair about the middle.
+constexpr double kRetryBelow = 700, kHomeBelow = kRetryBelow + 190;
+}  // namespace
+
 void obj_no_coins_panel::step() {
     if (++age == 2) make_buttons();
+    fit_to_contents();
+}
+
+void obj_no_coins_panel::fit_to_contents() {
+    // Its picture reaches from above the heading to below Home, so every part
+    // of the panel is on it and a tap on any of it keeps the panel open; on
+    // tall displays the heading follows Back up, and the picture grows with it.
+    const engine::Sprite* s = engine::sprites().at(sprite_index);
+    if (!s || s->height <= 0) return;
+    const double above = y - (token_line() - 115 - 75 - 40), below = kHomeBelow + 80 + 30;
+    const double half = s->height / 2;
+    image_yscale = std::max({1.0, above / half, below / half});
 }
 
 void obj_no_coins_panel::make_buttons() {
     engine::Room& r = room();
     const double cx = r.width() / 2.0;
     const int d = depth - 1;
-    r.create<obj_retry>(cx, y + 700, d);
-    r.create<obj_go_main_menu>(cx - 300, y + 700, d);
+    r.create<obj_retry>(cx, y + kRetryBelow, d);
+    r.create<obj_go_main_menu>(cx, y + kHomeBelow, d);
     if (engine::Instance* back = r.first_named("obj_btn_back")) back->depth = d;
     r.create<obj_get_more_coins>(x, y - 200, d);
     r.create<obj_get_more_coins_ads>(x, y + 200, d);
@@ -243,7 +286,8 @@ void obj_no_coins_panel::draw() {
         shell::draw_sprite_shadowed(spr(m.heading), 0, cx, hy, 1, 1, 0, engine::colors::white, 1);
         engine::text_set_halign(engine::HAlign::Center);
         heading_words.set(shell::txt(m.heading_text), 56, 6);
-        draw_words(heading_words, cx + 50, hy, fit(heading_words, 400));
+        heading_plate = plate_free_box(cx, hy, 1);
+        heading_box = draw_plate_words(heading_words, cx, hy, 1);
         // The player's tokens of the mode.
         const bool buy = r.exists<obj_btn_buy>();
         const double icon_x = buy ? cx : cx + 100, text_right = buy ? cx - 90 : cx + 10;
@@ -258,15 +302,6 @@ void obj_no_coins_panel::draw() {
     const double k = both > room_for_both && both > 0 ? room_for_both / both : 1;
     draw_words(record_text, 150 + record_text.width() * k / 2, ry, k, kRecordInk);
     draw_words(tower_text, r.width() - 150 - tower_text.width() * k / 2, ry, k, kRecordInk);
-    // The picture of what happened, between the figures and the buttons.
-    const engine::Sprite* icons = engine::sprites().at(spr("spr_lose_icons"));
-    const double btn_top = y - 200 - 85;
-    const double iy = (ry + 30 + btn_top) / 2;
-    if (icons && btn_top - ry > 200) {
-        const double s = std::min(1.2, (btn_top - ry - 60) / icons->height);
-        shell::draw_sprite_shadowed(spr("spr_lose_icons"), create_restore == 1 ? 1 : 0, cx, iy, s, s, 0,
-                                    engine::colors::white, 1);
-    }
 }
 
 void obj_no_coins_panel::user_event(int n) {
@@ -288,6 +323,9 @@ void obj_no_coins_panel::on_destroy() {
 void obj_no_coins_panel::dump_fields(nlohmann::json& j) const {
     j["create_restore"] = create_restore;
     j["age"] = age;
+    j["heading_box"] = shell::box_json(heading_box);
+    j["heading_plate"] = shell::box_json(heading_plate);
+    j["box"] = shell::box_json(bbox());
 }
 
 // ---------------------------------------------------------------- the mode buttons

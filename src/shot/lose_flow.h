@@ -41,6 +41,7 @@ class obj_lose_classic : public engine::Instance {
     int life = 180;                       // frames before the panel comes
     engine::Ref<engine::Instance> block;  // its dimming layer
     engine::TextImage banner_words, cause_words;
+    engine::Rect cause_box, cause_plate;  // where the cause's words and their plate were last drawn
 
     void on_create() override;
     void step() override;
@@ -58,6 +59,7 @@ class obj_no_coins_panel : public engine::Instance, public shell::no_coins_panel
     int age = 0;                          // frames since creation; the buttons come at 2
     engine::Ref<engine::Instance> block;
     engine::TextImage record_text, tower_text, count_text, heading_words;
+    engine::Rect heading_box, heading_plate;  // where the heading's words and their plate were last drawn
 
     void on_create() override;
     void step() override;
@@ -73,6 +75,7 @@ class obj_no_coins_panel : public engine::Instance, public shell::no_coins_panel
 
 private:
     void make_buttons();
+    void fit_to_contents();
 };
 
 // What the two mode buttons share: the mode and its caption.

@@ -275,7 +275,8 @@ void obj_walls::on_create() {
     obj_data_obj_full_edit::on_create();
     sprite_index = engine::sprites().get("spr_walls");
     image_speed = 0;
-    make_static_body(60, 400);
+    // The beam lies flat; the level tables stand it up (a rotation of -270 or about -81).
+    make_static_body(400, 60);
 }
 
 void obj_walls_2::on_create() {

@@ -22,8 +22,10 @@ constexpr double kShelfX = 190, kShelfY = 1370;
 
 // The tutorial: the same table and hand, and a shelf where the scripted
 // shot (power 0.7) comes down onto the tower of eight coins it starts with.
+// Its coin is launched lying on the table, at the full speed of the impulse
+// (contact damping never brakes a coin that speeds up).
 constexpr double kStudyTableX = 690, kStudyTableY = 1640;
-constexpr double kStudyShelfX = 480, kStudyShelfY = 1490;
+constexpr double kStudyShelfX = 245, kStudyShelfY = 1490;
 
 void physics_of_play(engine::RoomDef& d) {
     d.width = 1152;

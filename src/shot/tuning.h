@@ -25,18 +25,43 @@
 //   about 18 coins in the same scripted play, with 1.0 at 20 to 40.
 // - In the air the coin keeps its speed (no linear damping) and loses spin
 //   slowly (angular damping 0.5/s), so the arc is the one the impulse gives.
-// - Contact damping: while a coin touches anything and still moves faster
-//   than the solver's sleep limits, its speed is cut as a damping of 12/s
-//   would (linear and angular). Plain Box2D towers sway for 3 to 6 s and
-//   crawl past the 5 s slow-stop assist; with contact damping a 60-coin
-//   stack rests about 1.1 s after its last coin lands (worst seen 3 s), and
-//   in play a coin landing cleanly on a tower has every coin at rest 1 to 3 s
-//   after it touches down (a tower that topples takes as long as its fall).
-//   A coin dropped onto a straight column of 40 coins has the column at rest
-//   1.5 s later, of 50 coins 2.3 s, of 60 coins 5.5 s (there the column
-//   creeps at the sleep limit until the 5 s slow-stop assist ends it). Speeds at or under the sleep limits are left
-//   alone: every non-zero velocity the game writes restarts a body's sleep
-//   timer, and the rest test needs the body asleep.
+// - Contact damping acts only while a coin touches something, moves faster
+//   than the solver's sleep limits (speeds at or under them are left alone:
+//   every non-zero velocity the game writes restarts a body's sleep timer,
+//   and the rest test needs the body asleep) and is not speeding up: a coin
+//   whose speed (or spin) is higher than after last frame's damping is
+//   falling or tipping over and is never braked. Then:
+//   1. Its motion relative to its support (the touching body that moves most
+//      like it) is damped at 12/s, linear and angular. A coin landing on the
+//      shelf or on a resting tower is slowed much as before, so the landing
+//      band stays; coins moving together keep their common motion.
+//   2. Settling: below 0.5 px a frame it is damped at 24/s more, outright.
+//      A tower that sways (the whole column rocks at 0.2 to 0.3 px a frame
+//      at the top, which relative damping hardly touches) settles within a
+//      second. Without this part a 20-coin tower sways for 9 to 10 s after a
+//      landing, and a 22-coin tower leaning 5 px a coin falls by itself.
+//   The earlier rule damped the coin's own speed at 12/s whenever it touched
+//   anything, another moving coin included: two stacked coins dropped
+//   together fell 169 px in a second instead of 1 000, a hit leaning 22-coin
+//   tower crept over for 14 to 21 s before the loss. Damping every coin
+//   below a speed (1.5 or 0.3 px a frame) brakes the start of every fall the
+//   same way; damping only against the support (no part 2) loses the
+//   settling; damping both parts whenever touching keeps a coin teetering on
+//   the shelf's edge for 2 s before it drops.
+// - The rest rule (physics/world.h): once every moving coin has crawled
+//   below 0.1 px a frame and 2°/s for 20 frames, the world is put to sleep.
+//   Box2D's own sleep test never passed for tall stacks creeping just above
+//   its fixed limits (a 45-coin tower hit low stayed awake 10 to 27 s).
+// Measured with the recorded shots of tests/scenario/shot_settle_test.cpp,
+// in frames from the release ("before": the earlier rule): a clean landing
+// on 1, 20 and 45 coins rests 20, 81 and 43 frames after its touch-down
+// (31, 85, 77 before); a miss past a 45-coin tower gives the next coin after
+// 272 frames (410 before; 250 to 346 over a sweep of pulls); a hit on a
+// 45-coin tower rests after 149 (622); hits that topple a leaning 22-coin
+// tower end in the loss after 311 and 417 (1 013 and 1 315 to rest without a
+// loss); a coin dropped on a 60-coin column rests after 41 (68). Straight
+// pulls land on the empty shelf from 230 to 305 px, on a 20-coin column from
+// 305 to 325, on a 35-coin column from 385 to 390, as before.
 #include "engine/geometry.h"
 
 namespace shot::tuning {
@@ -52,8 +77,15 @@ inline constexpr double kCoinFriction = 1.0;
 inline constexpr double kCoinRestitution = 0;
 inline constexpr double kCoinLinearDamping = 0;
 inline constexpr double kCoinAngularDamping = 0.5;
-inline constexpr double kContactDamping = 12;          // 1/s, while touching
-inline constexpr double kContactAngularDamping = 12;   // 1/s, while touching
+inline constexpr double kContactDamping = 12;          // 1/s, relative to the support
+inline constexpr double kContactAngularDamping = 12;   // 1/s, relative to the support
+inline constexpr double kSettleSpeed = 0.5;            // px/frame: settling below this
+inline constexpr double kSettleDamping = 24;           // 1/s, while settling
+
+// The rest rule: every moving coin this slow for this long puts the world to sleep.
+inline constexpr double kRestSpeed = 0.1;       // px/frame
+inline constexpr double kRestSpin = 2;          // deg/s
+inline constexpr int kRestFrames = 20;
 
 // The solver's sleep limits (Box2D's b2_linearSleepTolerance, b2_angularSleepTolerance).
 inline constexpr double kSleepLinear = 0.01;    // m/s
@@ -65,10 +97,24 @@ inline constexpr double kWoodFriction = 0.8;    // table, shelves, beams
 // ---- arcade props
 // The fans' forces and the piston's kick are written in the props' own units
 // (room pixels); each kind is converted to the solver's newtons and newton
-// seconds by one factor, measured in play (see the numbers by each).
-inline constexpr double kFanCoinForce = 1.0;      // fan beam on a coin
-inline constexpr double kFanBubbleForce = 0.025;  // fan beam on a bubble
-inline constexpr double kPistonKick = 1.0;        // the piston's (0, -18000)
+// seconds by one factor, measured in play.
+//
+// Fan on a coin, measured on level 14 as stored (table (660, 1660), shelf
+// (160, 1500), a fan at (500, 1440) blowing up) with the solver's player,
+// pulls 200 to 400 px, sideways -80, 0 and 80: with the fan tapped off the
+// shelf takes pulls of 200 to 260-280 px and stronger ones fly past it; with
+// the fan on at factor 6 the beams catch the coin rising past the fan (up to
+// 5 g at the fan's mouth) and the shelf takes 220 to 320-340 px, the weakest
+// pulls are thrown back toward the table and 360 px or more still fly past.
+// At 1 to 2 the fan changes almost nothing; at 10 coins start to hang in the
+// beam. Every turn ended within 310 frames.
+inline constexpr double kFanCoinForce = 6.0;      // fan beam on a coin
+// Fan on a bubble (about 110 kg, damped 1.5/s): a bubble 200 px in front of
+// a fan drifts away at about 1.5 px a frame and slows as it leaves the beam.
+inline constexpr double kFanBubbleForce = 0.025;
+// The piston's kick (0, -18000) at 0.7: a coin lying on a piston at rest
+// is thrown about 320 px up (0.5: 200 px; 1: over 500 px).
+inline constexpr double kPistonKick = 0.7;
 inline constexpr double kBubbleRise = 4;          // px/frame: a bubble carrying a coin drifts up
 inline constexpr int kBubbleCarryFrames = 600;    // a carried coin is let go after 10 s at most
 

@@ -190,7 +190,7 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
     testing_support::TempDir dir("coinshelf_classic_bin2");
     Recorder rec(p);
     auto lose = [&] { return p.room().first<obj_lose_classic>(); };
-    // Shoots with one pull until the run is lost: 250 stacks a tower that
+    // Shoots with one pull until the run is lost: 252.5 stacks a tower that
     // leans until it falls, 500 flies past the shelf, 203 falls short beside the tower.
     auto play_until_lost = [&](double pull) {
         for (int i = 0; i < 60 && !lose(); ++i) {
@@ -204,7 +204,7 @@ TEST(ClassicBinary, TokensGoldAFreeOfferAndAStoreTripThroughTheProgram) {
     };
 
     // 1. A tower that leans until it falls; the one rebuild token puts it back.
-    play_until_lost(250);
+    play_until_lost(252.5);
     ASSERT_NE(lose(), nullptr);
     ASSERT_EQ(lose()->lose_cause, 1);
     const int fallen_at = p.hand().points;

@@ -379,8 +379,8 @@ TEST(ClassicLose, PanelClosedOutsideGivesNoFreeCoins) {
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_TRUE(panel_with_buttons(p));
-        ASSERT_FALSE(first<obj_no_coins_panel>(p)->bbox().contains(576, 2010));
-        tap_at(p, 576, 2010);
+        ASSERT_FALSE(first<obj_no_coins_panel>(p)->bbox().contains(20, 1024));
+        tap_at(p, 20, 1024);
         EXPECT_FALSE(p.room().exists<obj_no_coins_panel>()) << "a tap outside closes the panel";
         ASSERT_GE(p.run_until([&] { return p.room().exists<obj_lose_classic>(); }, 60), 0)
             << "the next turn end loses again";

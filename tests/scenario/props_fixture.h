@@ -3,6 +3,7 @@
 // play room, with the launch table where level 14 puts it and nothing else
 // but what a test places. Props are placed as the level loading places them:
 // made at the room centre, then moved to their pose.
+#include "arcade/level_room.h"
 #include "play_fixture.h"
 #include "shot/level_base.h"
 #include "shot/tuning.h"
@@ -16,7 +17,7 @@ inline void bare_arcade_room(engine::Game& g) {
     d.name = "room_arkade_stage";
     d.width = 1152;
     d.height = 2048;
-    d.physics_rate = shot::tuning::kPhysicsRate;
+    d.physics_rate = arcade::kStageRoomPhysicsRate;
     d.gravity_y = shot::tuning::kGravity;
     d.pixels_per_metre = shot::tuning::kPixelsPerMetre;
     d.placed = {

@@ -11,6 +11,7 @@
 #include "arcade/props/fan.h"
 #include "arcade/props/laser.h"
 #include "arcade/props/piston.h"
+#include "arcade/props/torch.h"
 #include "props_fixture.h"
 #include "shot/obstacles.h"
 #include "shot/table.h"
@@ -268,10 +269,12 @@ TEST(Piston, KicksTheFrameAfterACoinTouchesAndAgainOnItsReturn) {
     EXPECT_EQ(piston.kicks, 1) << "the next frame";
     double top = 1e9;
     for (int i = 0; i < 120 && p.find_coin(cid); ++i) {
-        p.run(1);
         top = std::min(top, p.find_coin(cid)->y);
+        p.run(1);
     }
-    EXPECT_LT(top, 1250 - 150) << "the kick throws the coin a few hundred px up";
+    const double resting_y = 1400 - 58 - 15;   // on the plate's top
+    EXPECT_LT(top, resting_y - 200) << "the kick throws the coin a few hundred px up";
+    EXPECT_GT(top, resting_y - 600);
     // Back home it kicks again for the touch it had meanwhile.
     const int again = p.run_until([&] { return piston.kicks >= 2; }, 400);
     EXPECT_GE(again, 0);
@@ -294,6 +297,37 @@ TEST(SpearTable, PutsItsSpearsOnceAndTheyPopBubbles) {
     const int bid = p.place<obj_bubble>(600, 1120).id();
     p.run(3);
     EXPECT_EQ(p.g.find(bid), nullptr) << "a spear pops a bubble";
+}
+
+// ---------------------------------------------------------------- torch
+
+TEST(Torch, SettlesOnItsThirdFrameBurnsAndIsNeverCollected) {
+    PropsRoom p;
+    init_particles();
+    auto& torch = p.room().create<obj_fire>(300, 1000, -2);
+    engine::ParticleSystem* fire = torch_particles().partsys_fire.get();
+    ASSERT_NE(fire, nullptr);
+    p.run(2);
+    EXPECT_EQ(torch.stp, 1);
+    p.run(1);
+    const int table_depth = p.room().first<obj_table>()->depth;
+    EXPECT_EQ(torch.depth, table_depth - 1) << "settled on its third frame";
+    EXPECT_EQ(fire->depth, table_depth - 1);
+    // Drawing bursts the flames (the headless run without a renderer draws nothing, so burn by hand).
+    for (int i = 0; i < 10; ++i) torch.draw();
+    EXPECT_GE(fire->count(), 20);
+    for (const auto& part : fire->particles()) {
+        EXPECT_LE(std::fabs(part.x - 300), 20.01);
+        EXPECT_LE(std::fabs(part.y - 1000), 20.01);
+    }
+    // A coin falling through it leaves it as it was.
+    obj_n_coin& c = p.drop_coin(300, 900);
+    const int cid = c.id();
+    p.run(20);
+    EXPECT_EQ(torch.col, 0);
+    EXPECT_EQ(torch.image_alpha, 1);
+    ASSERT_NE(p.find_coin(cid), nullptr);
+    EXPECT_GT(p.find_coin(cid)->y, 1000);
 }
 
 }  // namespace

@@ -4,9 +4,6 @@
 // (COINSHELF_KEEP_SHOTS=<folder> keeps them).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +25,7 @@
 #include "shell/progress.h"
 #include "shell/screen.h"
 #include "shell/texts.h"
+#include "look_run.h"
 #include "support/named_as.h"
 #include "support/temp_dir.h"
 
@@ -111,39 +109,18 @@ struct Look {
     const char* script;
 };
 
-// Each look runs in a child process of its own: a game's art lives with its
-// renderer, and one run per process is what the program is made for.
-struct LookRun {
-    pid_t pid = -1;
-    std::string shot, dump;
-};
-
-LookRun start_look(const Look& look, const std::string& region, const std::string& shot,
-                   const testing_support::TempDir& dir) {
-    LookRun run;
-    run.shot = shot;
+look_test::Child start_look(const Look& look, const std::string& region, const std::string& shot,
+                            const testing_support::TempDir& dir) {
     const std::string tag = std::string(look.name) + "_" + region;
-    run.dump = (dir / (tag + ".json")).string();
     const std::string script = (dir / (tag + ".txt")).string();
     const std::string data = (dir / tag).string();
     std::filesystem::create_directories(data);
     std::ofstream(script) << look.script;
-    run.pid = fork();
-    if (run.pid != 0) return run;
-    std::vector<std::string> args = {"coinshelf", "--headless", "--quiet", "--frames", std::to_string(look.frames),
-                                     "--size", "1080x1920", "--region", region, "--data-dir", data, "--input", script,
-                                     "--screenshot", std::to_string(look.frames - 2) + ":" + shot, "--dump-state",
-                                     run.dump};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    _exit(platform::run_app(int(argv.size()), argv.data(), look_setup(look.what)));
-}
-
-nlohmann::json finish_look(const LookRun& run) {
-    int status = -1;
-    EXPECT_EQ(waitpid(run.pid, &status, 0), run.pid) << run.shot;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.shot;
-    return nlohmann::json::parse(std::ifstream(run.dump), nullptr, false);
+    return look_test::start_child(look_setup(look.what),
+                                  {"--frames", std::to_string(look.frames), "--size", "1080x1920", "--region", region,
+                                   "--data-dir", data, "--input", script, "--screenshot",
+                                   std::to_string(look.frames - 2) + ":" + shot},
+                                  (dir / (tag + ".json")).string());
 }
 
 std::vector<nlohmann::json> of_type(const nlohmann::json& state, const std::string& type) {
@@ -161,17 +138,20 @@ TEST(RewardLook, AChestOpenedOverADimmedPlayScreenAndTheExchangeDialogInBothLang
         {"chest", 0, 300, "45 tap obj_chest\n"},
         {"exchange", 1, 40, ""},
     };
-    std::vector<std::pair<const Look*, LookRun>> runs;
+    std::vector<std::pair<const Look*, look_test::Child>> runs;
+    std::vector<std::string> shots;
     for (const Look& look : looks)
         for (const char* region : {"US", "RU"}) {
             const std::string file = std::string(look.name) + "_" + region + ".png";
             const std::string shot = keep ? std::string(keep) + "/" + file : (dir / file).string();
             runs.emplace_back(&look, start_look(look, region, shot, dir));
+            shots.push_back(shot);
             ASSERT_GT(runs.back().second.pid, 0);
         }
-    for (const auto& [look, run] : runs) {
-        const nlohmann::json state = finish_look(run);
-        const std::string& file = run.shot;
+    for (std::size_t n = 0; n < runs.size(); ++n) {
+        const auto& [look, run] = runs[n];
+        const std::string& file = shots[n];
+        const nlohmann::json state = look_test::finish_child(run, file);
         RgbaImage img = load_image(file);
         EXPECT_EQ(img.width, 1080) << file;
         EXPECT_EQ(img.height, 1920) << file;

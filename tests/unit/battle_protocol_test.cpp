@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "battle_line_check.h"
+#include "battle_line_entry.h"
 #include "battle_protocol/battle_protocol.h"
 
 using namespace battle_protocol;

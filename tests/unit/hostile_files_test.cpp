@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -236,16 +237,21 @@ TEST_F(HostileFiles, EveryFileEveryFaultIsToldKeptAndFallsBack) {
             for (const std::string& l : lines)
                 if (l.find(path_of(file).filename().string()) != std::string::npos && l.find(cause) != std::string::npos)
                     told = true;
-            if (!cause.empty()) EXPECT_TRUE(told) << "no line names the file and \"" << cause << "\"";
-            if (fault == Fault::Absent)
+            if (!cause.empty()) {
+                EXPECT_TRUE(told) << "no line names the file and \"" << cause << "\"";
+            }
+            if (fault == Fault::Absent) {
                 for (const std::string& l : lines) EXPECT_EQ(l.find("cannot read"), std::string::npos) << l;
+            }
 
             // What is used.
             if (file == File::CloudSlot) {
                 // Absent and empty are an empty slot, a cut text is read as it is
                 // (the start-up then never uses it); only an unreadable slot fails.
                 EXPECT_EQ(out.cloud_status < 0, unreadable_fault(fault));
-                if (fault == Fault::Truncated) EXPECT_EQ(out.cloud_text, rich_text(file).substr(0, rich_text(file).size() / 2));
+                if (fault == Fault::Truncated) {
+                    EXPECT_EQ(out.cloud_text, rich_text(file).substr(0, rich_text(file).size() / 2));
+                }
             } else if (file == File::Catalogue) {
                 EXPECT_TRUE(out.used_fallback) << "the built-in catalogue is used";
             } else {
@@ -254,7 +260,9 @@ TEST_F(HostileFiles, EveryFileEveryFaultIsToldKeptAndFallsBack) {
 
             // What is kept: whatever could not be read is still there, and
             // only a freed path took the new write.
-            if (unreadable_fault(fault)) EXPECT_TRUE(kept(fault, file));
+            if (unreadable_fault(fault)) {
+                EXPECT_TRUE(kept(fault, file));
+            }
             if (fault == Fault::Absent || fault == Fault::Empty || fault == Fault::Truncated) {
                 EXPECT_TRUE(fs::is_regular_file(path_of(file))) << "the new content was written";
             }
@@ -277,6 +285,13 @@ TEST_F(HostileFiles, AFileKeptInPlaceIsNeverWrittenOver) {
     fs::rename(p, dir_ / "elsewhere");
     EXPECT_EQ(engine::read_file_checked(p).status, engine::ReadStatus::absent);
     EXPECT_TRUE(engine::write_protected_map(p, {{"gold", 0}}));
+
+    // A pipe with nobody writing to it neither blocks the read nor passes for a file.
+    const fs::path pipe = dir_ / shell::kStatFile;
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    engine::FileRead from_pipe = engine::read_file_checked(pipe);
+    EXPECT_TRUE(from_pipe.unreadable());
+    EXPECT_EQ(from_pipe.error, "it is not a regular file");
 }
 
 TEST_F(HostileFiles, NestingBeyondTheBoundIsRefusedAndLogLinesAreCut) {

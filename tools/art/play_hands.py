@@ -541,7 +541,11 @@ def icon_frame(sk) -> Svg:
 # --------------------------------------------------------------------------
 # the aiming sector and the aim arrow
 
-SECTOR_R = 400.0
+SECTOR_R = 330.0
+# The game draws the sector at the hand + (-12, 94), scale 1.1; the waiting
+# coin's centre is at the hand + (-66.04, 1.83). The origin lies this far from
+# the apex (picture units), so the fan opens from the coin.
+SECTOR_ORIGIN_FROM_APEX = ((66.04 - 12) / 1.1, (94 - 1.83) / 1.1)
 
 
 def sector_frame():
@@ -614,9 +618,11 @@ def main():
                                                                           for i, s in enumerate(SKINS)) + ".")
     sec, apex = sector_frame()
     K.write_sprite("spr_sector", [sec])
-    index["spr_sector"] = K.entry(apex, "Aiming sector: a translucent quarter fan of radius 400 opening downward "
-                                        "(225 to 315 degrees) with a dashed arc at 200 (the no-power limit); "
-                                        "origin at the apex.")
+    origin = (apex[0] + SECTOR_ORIGIN_FROM_APEX[0], apex[1] + SECTOR_ORIGIN_FROM_APEX[1])
+    index["spr_sector"] = K.entry(origin, "Aiming sector: a translucent quarter fan of radius 330 opening downward "
+                                          "(225 to 315 degrees) with a dashed arc at half the radius (the no-power "
+                                          "limit); the origin lies right of and below the apex, so that drawn at "
+                                          "the hand + (-12, 94) at scale 1.1 the fan opens from the waiting coin.")
     arr, tail = arrow_frame()
     K.write_sprite("spr_strelochka", [arr])
     index["spr_strelochka"] = K.entry(tail, "Aim arrow, gold. The picture points at 210 degrees (down-left) so that "

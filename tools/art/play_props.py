@@ -12,7 +12,7 @@ Sprites (origin at the centre unless told):
   spr_magnet        140 x 120  red horseshoe magnet, poles down
   spr_magnet_field  500 x 500  translucent field disc (editors only)
   spr_green_element 200 x 60   green rubbery block
-  spr_walls         60 x 400   upright wooden beam
+  spr_walls         400 x 60   wooden beam lying flat (levels turn it upright)
   spr_walls_2       400 x 60   stone slab
   spr_walls_3       200 x 200  glass block
   spr_bubble        140 x 140  0 the bubble, 1 its upright shine
@@ -183,7 +183,11 @@ def walls_wood_frame():
         s.rect(2, y - 8, w - 4, 16, r=3, fill=steel_grad(s, y - 8, y + 8), stroke=STEEL[3], sw=2.4)
         screw(s, w / 2, y, 3.2)
     s.line([(11, 14), (11, h * 0.45)], "#FFFFFF", 2.6, op=0.5)
-    return s
+    # Drawn upright, laid flat: the level tables turn it with their rotation.
+    flat = Svg(h, w)
+    flat.defs = s.defs
+    flat.raw('<g transform="translate(0,%s) rotate(-90)">%s</g>' % (n(w), "".join(s.body)))
+    return flat
 
 
 def walls_stone_frame():
@@ -412,7 +416,7 @@ def main():
         "spr_magnet_field": K.entry([250, 250], "Magnet field disc, translucent violet-blue with dashed rings "
                                     "(obj_magnet_field; editors only). Radius 246."),
         "spr_green_element": K.entry([100, 30], "Green rubbery block (obj_green_element)."),
-        "spr_walls": K.entry([30, 200], "Upright wooden beam with steel bands (obj_walls)."),
+        "spr_walls": K.entry([200, 30], "Wooden beam with steel bands lying flat (obj_walls); levels turn it upright with a rotation of 90."),
         "spr_walls_2": K.entry([200, 30], "Stone slab (obj_walls_2)."),
         "spr_walls_3": K.entry([100, 100], "Glass block (obj_walls_3)."),
         "spr_bubble": K.entry([70, 70], "Bubble (obj_bubble): frame 0 the translucent body, frame 1 the shine drawn "

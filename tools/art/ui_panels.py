@@ -196,7 +196,7 @@ def dialogs():
         c.fill(rect(ix, top - 1, iw, fade_h),
                c.lin(0, top, 0, top + fade_h, [(0, mix(PANEL_IN[0], PANEL_IN[1], (top - iy) / ih)),
                                                (1, mix(PANEL_IN[0], PANEL_IN[1], (top - iy) / ih), 0)]))
-        bot = h - 230
+        bot = h - 210   # above the close button (spr_btn_ok, 150 high, centred at h - h / 11)
         c.fill(rect(ix, bot - fade_h, iw, fade_h + 1),
                c.lin(0, bot - fade_h, 0, bot, [(0, mix(PANEL_IN[0], PANEL_IN[1], (bot - iy) / ih), 0),
                                                (1, mix(PANEL_IN[0], PANEL_IN[1], (bot - iy) / ih))]))

@@ -215,6 +215,7 @@ Result LevelPlayer::play(int level, const std::vector<Turn>& turns) {
         r.win = c->win;
         r.lose = c->lose;
         r.stars = c->stars;
+        r.pick_ups = c->coin_pick_up_cnt;
     }
     r.goals_open = arcade::open_goals(run.room());
     r.frames = run.frames;

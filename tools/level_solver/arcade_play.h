@@ -42,6 +42,7 @@ struct Result {
     int turns_played = 0;
     int goals_filled_last = 0;   // goals the last turn filled
     double goals_open = 0;
+    std::vector<int> pick_ups;   // record numbers of the bonus coins collected
     int frames = 0;
     std::vector<std::pair<double, double>> path;   // the last shot coin, a point a frame (LEVEL_SOLVER_PATH)
     std::vector<std::string> script;   // the input script lines (room units; ROOM+N frames)

@@ -27,7 +27,8 @@ namespace {
 using nlohmann::json;
 
 int usage() {
-    std::cerr << "usage: level_solver [--level N | --levels A-B]... [--jobs N] [--max-candidates N] [--update]\n";
+    std::cerr << "usage: level_solver [--level N | --levels A-B]... [--jobs N] [--max-candidates N] [--update]\n"
+                 "       level_solver --probe LEVEL,PULL,SIDE\n";
     return 2;
 }
 
@@ -63,6 +64,21 @@ int main(int argc, char** argv) {
         } else if (a == "--jobs") jobs = std::max(1, std::stoi(next()));
         else if (a == "--max-candidates") limits.max_candidates = std::stoi(next());
         else if (a == "--update") update = true;
+        else if (a == "--probe") {
+            // --probe LEVEL,PULL,SIDE: one shot's flight, a point every 10 frames.
+            const std::string v = next();
+            int level = 0, pull = 0, side = 0;
+            if (std::sscanf(v.c_str(), "%d,%d,%d", &level, &pull, &side) != 3) return usage();
+            setenv("LEVEL_SOLVER_PATH", "1", 1);
+            engine::log_quiet() = true;
+            arcade_play::LevelPlayer player;
+            arcade_play::Turn t;
+            t.pull = pull, t.side = side;
+            const arcade_play::Result r = player.play(level, {t});
+            for (std::size_t i = 0; i < r.path.size(); i += 10)
+                std::cout << int(r.path[i].first) << " " << int(r.path[i].second) << "\n";
+            return 0;
+        }
         else return usage();
     }
     engine::log_quiet() = true;

@@ -1,5 +1,7 @@
 #include "arcade/props/piston.h"
 
+#include <cmath>
+
 #include "engine/game.h"
 #include "engine/log.h"
 #include "engine/physics_glue.h"
@@ -67,6 +69,7 @@ void obj_porshen::on_create() {
     phys::BodyDef d;
     d.kind = phys::BodyKind::dynamic;
     d.fixed_rotation = true;
+    d.bullet = true;   // the kick is fast: it must not pass through the coin on it
     phys::FixtureDef f;
     f.shape = phys::Shape::box(kPlateW, kPlateH);
     f.density = kPlateDensity;
@@ -88,7 +91,7 @@ void obj_porshen::step() {
     start = 0;
     // Upright, on its home line.
     const engine::Vec2 p = b->position();
-    if (p.x != st_ob_editX || b->rotation() != 0) b->set_transform({st_ob_editX, p.y}, 0);
+    if (std::fabs(p.x - st_ob_editX) > 0.01 || std::fabs(b->rotation()) > 0.01) b->set_transform({st_ob_editX, p.y}, 0);
     const engine::Vec2 v = b->linear_velocity();
     if (v.x != 0) b->set_linear_velocity({0, v.y});
     x = st_ob_editX;

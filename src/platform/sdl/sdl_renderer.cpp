@@ -18,10 +18,27 @@ struct SdlTexture : engine::Texture {
     engine::PixelSource source;
     bool lazy = false;
     bool failed = false;                 // the source gave nothing usable; not asked again
+    bool opaque = false;                 // every pixel fully opaque
     bool in_lru = false;
     std::list<SdlTexture*>::iterator lru;
     std::uint64_t recorded = 0;          // the screen record that last drew it
 };
+
+// One drawing call of the screen record; complete before the renderer is
+// made or let go.
+struct SdlRenderer::Command {
+    enum class Kind { Clear, Fill, Triangles, Quad, Clip } kind = Kind::Clear;
+    float f[11] = {};
+    int clip[4] = {};
+    double alpha = 1, angle = 0;
+    engine::Color color;
+    engine::BlendMode blend = engine::BlendMode::Normal;
+    bool flip_x = false, flip_y = false, on = false;
+    SdlTexture* tex = nullptr;
+    std::size_t first = 0, count = 0;   // vertices in record_vertices_
+};
+
+SdlRenderer::SdlRenderer() = default;
 }  // namespace platform
 
 namespace engine {
@@ -68,6 +85,11 @@ SDL_BlendMode sdl_blend(engine::BlendMode m) {
     return SDL_BLENDMODE_BLEND;
 }
 std::uint8_t a8(double a) { return std::uint8_t(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
+bool all_opaque(const engine::RgbaImage& img) {
+    for (std::size_t i = 3; i < img.pixels.size(); i += 4)
+        if (img.pixels[i] != 255) return false;
+    return !img.pixels.empty();
+}
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int w, int h) {
@@ -152,17 +174,6 @@ void SdlRenderer::begin_frame() {
 
 using engine::Texture;
 
-struct SdlRenderer::Command {
-    enum class Kind { Clear, Fill, Triangles, Quad, Clip } kind = Kind::Clear;
-    float f[11] = {};
-    int clip[4] = {};
-    double alpha = 1, angle = 0;
-    Color color;
-    engine::BlendMode blend = engine::BlendMode::Normal;
-    bool flip_x = false, flip_y = false, on = false;
-    SdlTexture* tex = nullptr;
-    std::size_t first = 0, count = 0;   // vertices in record_vertices_
-};
 
 void SdlRenderer::set_screen_watched(bool watched) { watched_ = watched; }
 
@@ -293,6 +304,21 @@ void SdlRenderer::texture_quad(engine::Texture* tex, float sx, float sy, float s
                                float dw, float dh, double angle, float pivot_x, float pivot_y, bool flip_x,
                                bool flip_y, Color tint, double alpha, engine::BlendMode blend) {
     if (!tex || dw == 0 || dh == 0) return;
+    // Wholly off the output (a long list's far rows): nothing to draw, and
+    // no picture to make for it.
+    {
+        float x0 = std::min(dx, dx + dw), x1 = std::max(dx, dx + dw);
+        float y0 = std::min(dy, dy + dh), y1 = std::max(dy, dy + dh);
+        if (angle != 0) {
+            // Turned about the pivot: the circle through the farthest corner bounds it.
+            const float cx = dx + pivot_x, cy = dy + pivot_y;
+            const float rx = std::max(std::abs(x0 - cx), std::abs(x1 - cx));
+            const float ry = std::max(std::abs(y0 - cy), std::abs(y1 - cy));
+            const float r = std::sqrt(rx * rx + ry * ry);
+            x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r;
+        }
+        if (x1 < -1 || y1 < -1 || x0 > float(output_width()) + 1 || y0 > float(output_height()) + 1) return;
+    }
     if (recording()) {
         Command cmd;
         cmd.kind = Command::Kind::Quad;
@@ -317,7 +343,11 @@ void SdlRenderer::real_texture_quad(engine::Texture* tex, float sx, float sy, fl
                                     bool flip_y, Color tint, double alpha, engine::BlendMode blend) {
     SDL_Texture* t = resolve(tex);
     if (!t) return;
-    SDL_SetTextureBlendMode(t, sdl_blend(blend));
+    // An opaque picture drawn unturned at full alpha covers what is under it:
+    // copied, not blended (the same pixels, a good deal less work).
+    const bool copy = static_cast<SdlTexture*>(tex)->opaque && blend == engine::BlendMode::Normal && angle == 0 &&
+                      a8(alpha) == 255;
+    SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : sdl_blend(blend));
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, a8(alpha));
     SDL_Rect src{int(std::floor(sx)), int(std::floor(sy)), std::max(1, int(std::lround(sw))),
@@ -382,6 +412,7 @@ engine::Texture* SdlRenderer::create_texture(const engine::RgbaImage& image) {
     out->tex = t;
     out->w = image.width;
     out->h = image.height;
+    out->opaque = all_opaque(image);
     out->maker = serial();
     return out;
 }
@@ -435,6 +466,7 @@ void SdlRenderer::upload(SdlTexture* t, const engine::RgbaImage& img) {
     SDL_UpdateTexture(st, nullptr, img.pixels.data(), t->w * 4);
     SDL_SetTextureBlendMode(st, SDL_BLENDMODE_BLEND);
     t->tex = st;
+    t->opaque = all_opaque(img);
     lru_.push_front(t);
     t->lru = lru_.begin();
     t->in_lru = true;

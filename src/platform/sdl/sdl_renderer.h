@@ -58,7 +58,7 @@ public:
     void refresh_size();
 
 private:
-    SdlRenderer() = default;
+    SdlRenderer();
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;   // headless image

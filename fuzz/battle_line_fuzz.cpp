@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "battle_line_check.h"
+#include "battle_line_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string why;

@@ -1,4 +1,4 @@
-#include "battle_line_check.h"
+#include "battle_line_entry.h"
 
 #include <cmath>
 #include <string_view>

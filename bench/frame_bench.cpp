@@ -1,0 +1,298 @@
+// What frames, pictures and start-up cost the program, set up as the program
+// sets itself up (the boot, local services, the software renderer headless):
+//
+//   - a headless frame nobody looks at against the same frame in-process
+//     without a renderer, in the main menu, the classic room with a 30-coin
+//     tower and the store (1080x1920);
+//   - a frame drawn in full at 1080x1920 against one at 270x480;
+//   - peak memory after visiting the menu, settings, the mode selector, the
+//     classic room with a 30-coin tower, the store's three tabs, the
+//     achievements and the collection, every frame drawn as in a window
+//     (1080x1920 and 1536x2048; each in a fresh process);
+//   - CPU time from the process start to the first frame of room_start and to
+//     the first frame of the main menu (1080x1920, a fresh process).
+//
+//     cmake --preset bench && cmake --build --preset bench
+//     build-bench/bench/frame_bench
+//
+// The ratios use CPU time: on a shared machine the wall clock mostly measures
+// the neighbours.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/game.h"
+#include "engine/log.h"
+#include "engine/settings.h"
+#include "engine/sprite_loader.h"
+#include "engine/storage.h"
+#include "engine/text.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_media.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/services/local_services.h"
+#include "meta/store.h"
+#include "shell/boot.h"
+#include "shot/coin.h"
+#include "shot/table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+double peak_rss_mb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+void start_platform() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    engine::log_quiet() = true;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::init_media();
+    const fs::path dir = fs::temp_directory_path() / "coinshelf_frame_bench";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::set_data_dir(dir);
+    engine::load_settings_file(engine::builtin_data_path("settings.json").string());
+    engine::set_setting("catalogue_host", "127.0.0.1:9");
+    platform::init_audio(true);
+}
+
+// The game as the program makes it: `w` × `h` headless (0 × 0: in-process,
+// no renderer), a returning player, entered into `room` past the logo.
+struct ProgramGame {
+    std::unique_ptr<platform::SdlRenderer> renderer;
+    std::unique_ptr<engine::Game> game;
+
+    ProgramGame(int w, int h, bool draw_every_frame) {
+        start_platform();
+        if (w > 0) {
+            renderer = platform::SdlRenderer::offscreen(w, h);
+            const double mb = engine::setting_number("picture_cache_mb", 96);
+            renderer->set_picture_budget(std::size_t(mb * 1024 * 1024 * (double(w) * h) / (1080.0 * 1920.0)));
+        }
+        game = std::make_unique<engine::Game>(renderer.get());
+        engine::Game& g = *game;
+        g.draw_every_frame = draw_every_frame;
+        platform::ServicesConfig cfg;
+        cfg.clock_start = 46000.5;
+        cfg.device.region = "US";
+        g.set_services(platform::make_local_services(cfg, g.async()));
+        g.seed(1);
+        g.launch().sets = {{"firstEnterMenu", "1"}, {"v_28", "1"}, {"entered_menu", "1"},
+                           {"Room_1", "3"},        {"Room_6", "3"}, {"game_mod", "2"}};
+        g.launch().room_override = "room_main_menu";
+        shell::app_setup().boot(g);
+        g.start("room_start");
+    }
+    ~ProgramGame() {
+        game->clear_rooms();
+        engine::text_cache_clear();
+        engine::sprites().clear();
+        game.reset();
+    }
+    engine::Game& g() { return *game; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) g().run_frame();
+    }
+    // Runs until `room` is shown (at most `limit` frames), then `after` more.
+    void reach(const std::string& room, int after = 30, int limit = 1200) {
+        for (int i = 0; i < limit && !(g().has_current_room() && g().room().name() == room); ++i) g().run_frame();
+        frames(after);
+    }
+    void enter(const std::string& room, int after = 30) {
+        g().goto_room(room);
+        g().run_frame();
+        reach(room, after);
+    }
+    // A 30-coin tower on the classic room's shelf, settled.
+    void classic_with_tower() {
+        enter("room_play", 60);
+        engine::Room& r = g().room();
+        shot::obj_shelf* shelf = r.first<shot::obj_shelf>();
+        if (!shelf) return;
+        const double top = shelf->y - 18;
+        for (int i = 0; i < 30; ++i) {
+            auto& c = r.create<shot::obj_n_coin>(shelf->x, top - 15.5 - 30.5 * i, -1);
+            c.place(c.x, c.y, 0);
+            c.shot_done = 1;
+            c._score = 1;
+            c._new = 0;
+        }
+        frames(300);
+    }
+    void click(const std::string& type, int after = 30) {
+        for (engine::Instance* i : g().room().all_named(type)) {
+            i->event_user(15);
+            break;
+        }
+        frames(after);
+    }
+};
+
+enum Screen { kMenu, kClassic, kStore };
+const char* screen_name(int s) { return s == kMenu ? "menu" : s == kClassic ? "classic_tower" : "store"; }
+
+void open(ProgramGame& p, int screen) {
+    p.reach("room_main_menu", 120);
+    if (screen == kClassic) p.classic_with_tower();
+    if (screen == kStore) p.enter("room_store", 120);
+}
+
+// A frame nobody looks at: the headless program (renderer 1) against the
+// same game in-process without a renderer (renderer 0).
+void BM_UnwatchedFrame(benchmark::State& state) {
+    const bool program = state.range(1) == 1;
+    ProgramGame p(program ? 1080 : 0, program ? 1920 : 0, false);
+    open(p, int(state.range(0)));
+    for (auto _ : state) p.g().run_frame();
+    state.SetLabel(std::string(screen_name(int(state.range(0)))) + (program ? " program" : " in-process"));
+}
+BENCHMARK(BM_UnwatchedFrame)
+    ->ArgNames({"screen", "renderer"})
+    ->ArgsProduct({{kMenu, kClassic, kStore}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
+
+// A frame drawn in full, at 1080x1920 (size 1) and 270x480 (size 0).
+void BM_DrawnFrame(benchmark::State& state) {
+    const bool big = state.range(1) == 1;
+    ProgramGame p(big ? 1080 : 270, big ? 1920 : 480, true);
+    open(p, int(state.range(0)));
+    for (auto _ : state) p.g().run_frame();
+    state.SetLabel(std::string(screen_name(int(state.range(0)))) + (big ? " 1080x1920" : " 270x480"));
+}
+BENCHMARK(BM_DrawnFrame)
+    ->ArgNames({"screen", "size"})
+    ->ArgsProduct({{kMenu, kClassic, kStore}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
+
+// ---------------------------------------------------------------- child processes
+
+// The visit, every frame drawn; prints the peak memory and the pictures kept.
+int child_visit(int w, int h) {
+    {
+        ProgramGame p(w, h, true);
+        p.reach("room_main_menu", 30);
+        p.enter("room_settings");
+        p.enter("room_main_menu");
+        p.click("obj_btn_mod", 60);
+        p.classic_with_tower();
+        p.enter("room_store");
+        for (int tab = 1; tab <= 2; ++tab) {
+            for (meta::obj_choose_store_panel* panel : p.g().room().all<meta::obj_choose_store_panel>())
+                if (panel->ind == tab) {
+                    panel->event_user(15);
+                    break;
+                }
+            p.frames(30);
+        }
+        p.enter("room_achievements");
+        p.enter("room_collection");
+        std::printf("%.1f %.1f\n", peak_rss_mb(), double(p.renderer->picture_bytes()) / (1024.0 * 1024.0));
+    }
+    return 0;
+}
+
+int child_startup() {
+    ProgramGame p(1080, 1920, true);
+    p.g().run_frame();
+    const double first = cpu_seconds();
+    p.reach("room_main_menu", 0);
+    const double menu = cpu_seconds();
+    std::printf("%.3f %.3f\n", first, menu);
+    return 0;
+}
+
+std::string run_child(const std::string& args) {
+    // popen runs a shell: name this program by its own path.
+    const std::string cmd = fs::read_symlink("/proc/self/exe").string() + " " + args;
+    std::string out;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, f)) out += buf;
+        pclose(f);
+    }
+    return out;
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto time = [&](const std::string& prefix) {
+            for (auto& [name, t] : times_)
+                if (name.rfind(prefix, 0) == 0) return t;
+            return 0.0;
+        };
+        std::printf("\nFrame nobody looks at, headless program / in-process without a renderer (1080x1920):\n");
+        for (int s : {kMenu, kClassic, kStore}) {
+            const double prog = time("BM_UnwatchedFrame/screen:" + std::to_string(s) + "/renderer:1");
+            const double none = time("BM_UnwatchedFrame/screen:" + std::to_string(s) + "/renderer:0");
+            if (none > 0) std::printf("  %-14s %8.1f us / %8.1f us = %.2f x\n", screen_name(s), prog, none, prog / none);
+        }
+        std::printf("Frame drawn in full, 1080x1920 / 270x480:\n");
+        for (int s : {kMenu, kClassic, kStore}) {
+            const double big = time("BM_DrawnFrame/screen:" + std::to_string(s) + "/size:1");
+            const double small = time("BM_DrawnFrame/screen:" + std::to_string(s) + "/size:0");
+            if (small > 0) std::printf("  %-14s %8.1f us / %8.1f us = %.2f x\n", screen_name(s), big, small, big / small);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--visit") == 0) {
+        int w = 0, h = 0;
+        if (std::sscanf(argv[2], "%dx%d", &w, &h) != 2) return 2;
+        return child_visit(w, h);
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--startup") == 0) return child_startup();
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("Peak memory after the visit, every frame drawn (a fresh process each):\n");
+    for (const char* size : {"1080x1920", "1536x2048"}) {
+        double rss = 0, pictures = 0;
+        if (std::sscanf(run_child(std::string("--visit ") + size).c_str(), "%lf %lf", &rss, &pictures) == 2)
+            std::printf("  %-10s peak RSS %.0f MB (pictures kept at the end %.1f MB)\n", size, rss, pictures);
+        else
+            std::printf("  %-10s the visit failed\n", size);
+    }
+    double first = 0, menu = 0;
+    if (std::sscanf(run_child("--startup").c_str(), "%lf %lf", &first, &menu) == 2)
+        std::printf("CPU from the process start (1080x1920): first frame of room_start %.3f s, main menu %.3f s\n",
+                    first, menu);
+    return 0;
+}
