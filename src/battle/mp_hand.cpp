@@ -37,7 +37,9 @@ bool bot_game() { return G().game_with_bot == 1; }
 
 // The turn timer runs only while a game is on (not after the server went away).
 void start_turn_timer(obj_MP_srv& mp) {
-    if (bot_game() || mp.server == 2) mp.alarm[6] = obj_MP_srv::kTurnFrames;
+    if (!bot_game() && mp.server != 2) return;
+    mp.alarm[6] = obj_MP_srv::kTurnFrames;
+    engine::game().mark_turn();
 }
 
 void close_leave_panel(engine::Room& r) {
