@@ -93,6 +93,15 @@ void obj_btn_MP::set_label(const std::string& text, bool white) {
     label_color_ = white ? engine::colors::white : engine::Color::rgb(255, 236, 170);
 }
 
+void obj_btn_MP::dress(const char* sprite, const std::string& label_key, bool back_key) {
+    obj_btn::on_create();
+    sprite_index = spr(sprite);
+    image_speed = 0;
+    adaptive = 0;
+    back_presses = back_key;
+    set_label(shell::txt(label_key));
+}
+
 void obj_btn_MP::step() {
     // The held back key presses the button once; its release is then spent.
     if (back_presses && game().input().key_down(engine::Key::Back) && press()) G().back_key_consumed = 1;
@@ -105,54 +114,27 @@ void obj_btn_MP::draw() {
     shadowed(label_, x, y - 4, s, label_color_);
 }
 
-void obj_btn_MP_ok_win::on_create() {
-    obj_btn_MP::on_create();
-    sprite_index = spr("spr_btn_green");
-    image_speed = 0;
-    adaptive = 0;
-    back_presses = true;
-    set_label(shell::txt("pic_ok"));
-}
+void obj_btn_MP_ok_win::on_create() { dress("spr_btn_green", "pic_ok", true); }
 void obj_btn_MP_ok_win::user_event(int n) {
     if (n != 15) return;
     for (obj_MP_win_panel* p : room().all<obj_MP_win_panel>()) p->destroy();
     game().goto_room("room_main_menu");
 }
 
-void obj_btn_MP_ok_lose::on_create() {
-    obj_btn_MP::on_create();
-    sprite_index = spr("spr_btn_green");
-    image_speed = 0;
-    adaptive = 0;
-    back_presses = true;
-    set_label(shell::txt("pic_ok"));
-}
+void obj_btn_MP_ok_lose::on_create() { dress("spr_btn_green", "pic_ok", true); }
 void obj_btn_MP_ok_lose::user_event(int n) {
     if (n != 15) return;
     for (obj_MP_lose_panel* p : room().all<obj_MP_lose_panel>()) p->destroy();
     game().goto_room("room_main_menu");
 }
 
-void obj_btn_MP_continue::on_create() {
-    obj_btn_MP::on_create();
-    sprite_index = spr("spr_btn_green");
-    image_speed = 0;
-    adaptive = 0;
-    back_presses = true;
-    set_label(shell::txt("cont"));
-}
+void obj_btn_MP_continue::on_create() { dress("spr_btn_green", "cont", true); }
 void obj_btn_MP_continue::user_event(int n) {
     if (n != 15) return;
     for (obj_MP_leave_panel* p : room().all<obj_MP_leave_panel>()) p->destroy();
 }
 
-void obj_btn_MP_leave::on_create() {
-    obj_btn_MP::on_create();
-    sprite_index = spr("spr_btn_red");
-    image_speed = 0;
-    adaptive = 0;
-    set_label(shell::txt("laev"));
-}
+void obj_btn_MP_leave::on_create() { dress("spr_btn_red", "laev", false); }
 void obj_btn_MP_leave::user_event(int n) {
     if (n != 15) return;
     engine::Room& r = room();
@@ -167,13 +149,7 @@ void obj_btn_MP_leave::user_event(int n) {
     if (lose) lose->lose_cause = shell::txt("gv_up");
 }
 
-void obj_btn_MP_discEx::on_create() {
-    obj_btn_MP::on_create();
-    sprite_index = spr("spr_btn_red");
-    image_speed = 0;
-    adaptive = 0;
-    set_label(shell::txt("laev"));
-}
+void obj_btn_MP_discEx::on_create() { dress("spr_btn_red", "laev", false); }
 void obj_btn_MP_discEx::user_event(int n) {
     if (n != 15) return;
     for (obj_disconnect* p : room().all<obj_disconnect>()) p->close();
@@ -183,7 +159,7 @@ void obj_btn_MP_discEx::user_event(int n) {
 
 void obj_MP_win_panel::on_create() {
     engine::Room& r = room();
-    sprite_index = spr("spr_win_panel_ark");
+    sprite_index = spr("spr_dialog_panel");
     image_speed = 0;
     shell::obj_scr_block& b = shell::modal_block(engine::colors::black, 0.6);
     block = &b;

@@ -38,6 +38,10 @@ class obj_btn_MP : public shell::obj_btn {
     void step() override;
     void draw() override;
 
+protected:
+    // The picture, the label (a text key) and whether the held back key presses it.
+    void dress(const char* sprite, const std::string& label_key, bool back_key);
+
 private:
     engine::TextImage label_;
     engine::Color label_color_ = engine::colors::white;
