@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -167,11 +168,15 @@ void BM_UnwatchedFrame(benchmark::State& state) {
     for (auto _ : state) p.g().run_frame();
     state.SetLabel(std::string(screen_name(int(state.range(0)))) + (program ? " program" : " in-process"));
 }
+// Frames of ten to a hundred microseconds: the fastest of five runs is the
+// one the neighbours on a shared machine disturbed least.
 BENCHMARK(BM_UnwatchedFrame)
     ->ArgNames({"screen", "renderer"})
     ->ArgsProduct({{kMenu, kClassic, kStore}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
-    ->MinTime(1.0);
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(false);
 
 // A frame drawn in full, at 1080x1920 (size 1) and 270x480 (size 0).
 void BM_DrawnFrame(benchmark::State& state) {
@@ -240,7 +245,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            // The fastest repetition of each.
+            auto [it, fresh] = times_.emplace(r.run_name.str(), r.GetAdjustedCPUTime());
+            if (!fresh) it->second = std::min(it->second, r.GetAdjustedCPUTime());
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();

@@ -50,6 +50,8 @@ ROOMS(arcade) {
         at("obj_counter", 140, 1900, 0, "Interface"),
         at("obj_shkala", 1080, 1200, 0, "Interface"),
         at("obj_btn_back", 110, 110, 0, "Interface"),
+        // The shelf token, beside the counter (it keeps 50 above the counter's height).
+        at("obj_polka_token", 345, 1900, 0, "Interface"),
         // Last: its room start runs after the counter has seen a kept room.
         at("obj_st_room_control", 0, 0, 0, "Instances"),
     };

@@ -104,7 +104,8 @@ void obj_st_room_control::lose_steps() {
 void obj_st_room_control::room_end() {
     engine::Room& r = room();
     shell::Globals& v = G();
-    v.drw_fade = 0;
+    // A room kept for a store trip keeps its night; it ends with the level.
+    if (!r.persistent()) v.drw_fade = 0;
     const int n = v.select_edit_room;
     const std::string tag = level_tag(n);
     auto* back = shot::first_with<shot::back_button_fields>(r, "obj_btn_back");

@@ -179,7 +179,7 @@ void obj_win_panel_ark::draw() {
     const bool sliding = swipein != 0 || swipeout != 0;
     if (banner_stage != 0 && !sliding) {
         gfx::sprite(spr("spr_stage_compl"), 0, r.width() / 2.0, bbox_top() + 24);
-        words_with_shadow(text_rnd, r.width() / 2.0, bbox_top() - 80);
+        words_with_shadow(text_rnd, r.width() / 2.0, bbox_top() - 80, fit(text_rnd, 580));
     }
     const engine::SpriteId empty = spr("spr_empty_star"), full = spr("spr_ark_stars");
     for (int i = 0; i < 3; ++i) gfx::sprite(empty, 0, x + (i - 1) * 250, y - 220);

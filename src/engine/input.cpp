@@ -45,6 +45,30 @@ void Input::begin_frame() {
     for (auto& k : keys_) k.pressed = k.released = false;
     events_.clear();
     wheel_ = 0;
+    rotate_.started = rotate_.ended = false;
+    rotate_.delta = 0;
+}
+
+void Input::update_rotate() {
+    const Finger& a = fingers_[0];
+    const Finger& b = fingers_[1];
+    const bool both = a.down && b.down;
+    if (!both) {
+        if (rotate_.active) rotate_.ended = true;
+        rotate_.active = false;
+        return;
+    }
+    const double angle = point_direction(a.x, a.y, b.x, b.y);
+    if (!rotate_.active) {
+        rotate_.active = true;
+        rotate_.started = true;
+    } else {
+        double d = angle - rotate_.angle;
+        while (d > 180) d -= 360;
+        while (d < -180) d += 360;
+        rotate_.delta += d;
+    }
+    rotate_.angle = angle;
 }
 
 void Input::touch(const TouchEvent& e) {
@@ -67,6 +91,7 @@ void Input::touch(const TouchEvent& e) {
             break;
     }
     events_.push_back(e);
+    if (e.finger <= 1) update_rotate();
 }
 
 void Input::key(Key k, bool down) {
@@ -83,6 +108,7 @@ bool Input::any_key_pressed() const {
 
 void Input::clear() {
     for (auto& f : fingers_) f.down = f.pressed = f.released = false;
+    rotate_ = RotateGesture{};
     for (auto& k : keys_) k = KeyState{};
     events_.clear();
     wheel_ = 0;

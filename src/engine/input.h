@@ -48,6 +48,16 @@ struct Touch {
 
 inline constexpr int kMaxFingers = 5;
 
+// The two-finger rotation gesture, built from fingers 0 and 1: it runs while
+// both are down. `angle` is the direction from the first finger to the
+// second (degrees, counterclockwise as seen, y down); `delta` is how far it
+// turned during the frame; `started` and `ended` mark the frames on which
+// the gesture began and ended.
+struct RotateGesture {
+    bool active = false, started = false, ended = false;
+    double angle = 0, delta = 0;
+};
+
 class Input {
 public:
     // --- fed by the platform during a frame's input phase
@@ -67,6 +77,7 @@ public:
     bool key_pressed(Key k) const { return keys_[int(k)].pressed; }
     bool key_released(Key k) const { return keys_[int(k)].released; }
     bool any_key_pressed() const;
+    const RotateGesture& rotate_gesture() const { return rotate_; }
     int wheel_delta() const { return wheel_; }
 
     // The frame's touch events in order, for the loop to deliver.
@@ -81,6 +92,8 @@ private:
     std::array<KeyState, int(Key::Count)> keys_{};
     std::vector<TouchEvent> events_;
     int wheel_ = 0;
+    RotateGesture rotate_;
+    void update_rotate();
 };
 
 }  // namespace engine

@@ -313,7 +313,8 @@ TEST(Torch, SettlesOnItsThirdFrameBurnsAndIsNeverCollected) {
     const int table_depth = p.room().first<obj_table>()->depth;
     EXPECT_EQ(torch.depth, table_depth - 1) << "settled on its third frame";
     EXPECT_EQ(fire->depth, table_depth - 1);
-    // Drawing bursts the flames (the headless run without a renderer draws nothing, so burn by hand).
+    // Each drawing bursts two flames (and now and then a cinder) in its square.
+    fire->clear();
     for (int i = 0; i < 10; ++i) torch.draw();
     EXPECT_GE(fire->count(), 20);
     for (const auto& part : fire->particles()) {

@@ -161,10 +161,14 @@ def build():
         frames.append(s)
     put("spr_victory", frames, (350, 80), "Victory ribbon (one frame per language, the same art); the game writes "
         "the word on it.")
-    s = Svg(720, 150)
-    body(s, rrect_path(10, 20, 700, 110, 50), GREEN[0], GREEN[1], 20, 130, sw=7)
-    highlight(s, 70, 650, 30, 6)
-    put("spr_stage_compl", [s], (360, 75), "Stage-completed band over the win panel.")
+    s = Svg(760, 240)
+    body(s, "M6 70 L90 50 V170 L6 150 L44 110 Z", "#3FAE55", "#1F6E33", 50, 170, sw=5)
+    body(s, "M754 70 L670 50 V170 L754 150 L716 110 Z", "#3FAE55", "#1F6E33", 50, 170, sw=5)
+    body(s, rrect_path(60, 14, 640, 150, 48), GREEN[0], GREEN[1], 14, 164, sw=8)
+    highlight(s, 120, 640, 28, 7)
+    s.path("M300 164 L380 226 L460 164 Z", fill="#2E9A45", stroke="#1F6E33", sw=5)
+    put("spr_stage_compl", [s], (380, 194), "Stage-completed plaque over the win panel, drawn at its top + 24; the "
+        "words 'STAGE n COMPLETED' are written on it 104 units higher, at the panel's top - 80.")
     s = Svg(420, 420)
     body(s, "M50 170 H370 V380 Q370 400 350 400 H70 Q50 400 50 380 Z", RED[0], RED[1], 170, 400, sw=10)
     body(s, rrect_path(30, 120, 360, 80, 20), "#FF8A7A", RED[1], 120, 200, sw=10)

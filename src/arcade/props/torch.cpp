@@ -34,7 +34,11 @@ TorchParticles& torch_particles() {
 
 void init_particles() {
     TorchParticles& t = torch_particles();
-    if (!t.partsys_fire) t.partsys_fire = engine::part_system_create(0, true);
+    // One system for the run of this game (a new game makes its own).
+    if (!t.partsys_fire || t.game != engine::Game::current()) {
+        t.partsys_fire = engine::part_system_create(0, true);
+        t.game = engine::Game::current();
+    }
     t.part_fire = engine::part_type_create();
     t.part_fire->set_sprite(engine::sprites().get("spr_flame"), false, false, true)
         .set_size(0.5, 1, -0.005)
@@ -73,8 +77,12 @@ void obj_fire::on_create() {
         engine::create_body(*this, d);
     }
     TorchParticles& t = torch_particles();
-    if (!t.partsys_fire) init_particles();
-    if (engine::ParticleSystem* ps = t.partsys_fire.get()) my_emitter = ps->emitter_create();
+    if (!t.partsys_fire || t.game != engine::Game::current()) init_particles();
+    if (engine::ParticleSystem* ps = t.partsys_fire.get()) {
+        my_emitter = ps->emitter_create();
+        // At its place from the start (it settles, and may be moved, later).
+        ps->emitter_region(my_emitter, x - 20, x + 20, y - 20, y + 20);
+    }
     engine::Audio& a = engine::audio();
     snd = a.play(a.sound("snd_torch"), 3, true, 0.5);
     if (snd) a.pause(snd);

@@ -5,6 +5,7 @@
 // services controller makes at start (init_particles).
 #include "arcade/pickups.h"
 #include "engine/audio.h"
+#include "engine/game.h"
 #include "engine/particles.h"
 
 namespace arcade {
@@ -13,6 +14,7 @@ namespace arcade {
 struct TorchParticles {
     engine::Ref<engine::ParticleSystem> partsys_fire;
     engine::PartTypeRef part_fire, part_cinder;
+    const engine::Game* game = nullptr;   // the game the system belongs to
 };
 TorchParticles& torch_particles();
 // Makes the system (depth 0) and the two kinds; run once at start.
