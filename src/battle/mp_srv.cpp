@@ -1,5 +1,7 @@
 #include "battle/mp_srv.h"
 
+#include "battle/mp_hand.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -391,8 +393,18 @@ engine::Instance* obj_MP_srv::open_panel(const std::string& type) {
     return made;
 }
 
-// The opponent's coins after its shot replace every shot coin here.
+// The opponent's coins after its shot replace every shot coin here; while
+// the hand still has that shot to throw, the hand keeps them until it is out.
 void obj_MP_srv::rebuild(const bp::Rebuild& rp) {
+    if (auto* hand = room().first<obj_n_MP_joystick>(); hand && hand->replay_pending()) {
+        sdm("rebuild held until the shot is thrown");
+        hand->hold_rebuild(rp);
+        return;
+    }
+    apply_rebuild(rp);
+}
+
+void obj_MP_srv::apply_rebuild(const bp::Rebuild& rp) {
     engine::Room& r = room();
     for (shot::obj_data_obj_full_edit* o : r.all<shot::obj_data_obj_full_edit>()) o->goal = 0;
     for (shot::obj_n_coin* c : r.all<shot::obj_n_coin>()) {

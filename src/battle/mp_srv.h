@@ -68,11 +68,18 @@ class obj_MP_srv : public engine::Instance, public shot::battle_client_fields, p
     void dump_fields(nlohmann::json& j) const override;
 
     void scr_mp_string_send(const std::string& text) override;
+    void clear_bet() override { bet = 0; }
     void scr_start_bot();
     void scr_MP_stop();
     // The computer's first shot of a game it starts, and every later one.
     static bot_shot bot_first_shot();
     static bot_shot bot_later_shot();
+    static constexpr int kTurnFrames = 600;   // the local player's turn (timer 6)
+
+    // Opens a result, leave or disconnect panel at the room's centre, in front of the hand.
+    engine::Instance* open_panel(const std::string& type);
+    // Replaces every shot coin by the listed ones and sets the opponent's counter.
+    void apply_rebuild(const battle_protocol::Rebuild& rp);
 
     // The shown names: the local nickname and the opponent's.
     const std::string& my_name() const { return my_name_; }
@@ -92,7 +99,6 @@ private:
     void close_socket();
     void bot_setup();
     void draw_battle_room();
-    engine::Instance* open_panel(const std::string& type);
     battle_protocol::Limits limits() const;
 
     battle_protocol::LineReader reader_;

@@ -31,9 +31,27 @@ void connect_creation(engine::Room&) {
     client->alarm[0] = 1;
 }
 
+// A fresh entry of the bet room (a resumed one runs no creation code).
+void bet_room_creation(engine::Room& r) {
+    shell::fitToScreen();
+    shell::ensure_music();
+    if (engine::Instance* server = r.first_named("obj_MP_server")) server->user_event(0);
+}
+
 }  // namespace
 
 ROOMS(battle) {
+    engine::RoomDef bets;
+    bets.name = "room_multiplayer_bookmaker";
+    bets.background = engine::Color::hex(0x172554);
+    bets.placed = {{"obj_bg", 576, 1024, 100, "", {}},
+                   {"obj_btn_back", 155, 110, -10, "", {}},
+                   {"obj_bookmaker_controller", 576, 820, 0, "", {}},
+                   {"obj_btn_bookmaker_fight_with_bet", 576, 1400, -1, "", {}},
+                   {"obj_btn_bookmaker_just_fight", 576, 1620, -1, "", {}}};
+    bets.creation_code = bet_room_creation;
+    g.add_room(bets);
+
     engine::RoomDef connect;
     connect.name = "room_connect";
     connect.background = engine::Color::hex(0x172554);

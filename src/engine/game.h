@@ -64,6 +64,10 @@ public:
     std::optional<std::string> pending_room() const { return pending_room_; }
     // How many times a room has been entered (started, restarted or resumed).
     int room_entries() const { return room_entries_; }
+    // The local player's turns begun in this run (a battle marks each), for
+    // input scripts that count frames from the start of a turn.
+    void mark_turn() { ++turns_; }
+    int turns() const { return turns_; }
 
     // ---- the loop
     // The platform feeds this frame's events into input(), then runs the
@@ -166,6 +170,7 @@ private:
     bool ended_ = false;
     int frame_ = 0;
     int room_entries_ = 0;
+    int turns_ = 0;
     int next_id_ = 100000;
     std::map<int, Instance*> live_;
     std::vector<TouchEvent> pending_touches_;

@@ -101,8 +101,6 @@ public:
     virtual ~Http() = default;
     virtual int get(const std::string& url, double timeout_seconds = 10.0) = 0;
     virtual void frame(int frame) = 0;
-    // A request is out and its answer not yet posted.
-    virtual bool waiting() const { return false; }
 };
 
 // ---------------------------------------------------------------- TCP

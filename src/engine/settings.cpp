@@ -20,6 +20,7 @@ nlohmann::json built_in_defaults() {
         {"battle_server_host", "battle.coinshelf.example"},
         {"battle_server_port", 60801},
         {"battle_password", battle_protocol::kDefaultPassword},
+        {"battle_connect_url", "https://battle.coinshelf.example/connect.php"},
         {"other_games_url", "https://coinshelf.example/games"},
         {"developer_status", false},
     };

@@ -790,16 +790,24 @@ World::~World() = default;
 World::World(World&&) noexcept = default;
 World& World::operator=(World&&) noexcept = default;
 
-// Every awake dynamic body crawling (below both limits) for rest_frames
-// frames in a row: the whole world is put to sleep at once. One body put to
-// sleep alone would be woken by the next step through anything awake it
-// touches, so all of them go together or none does.
+// Every awake dynamic body that touches something crawling (below both
+// limits) for rest_frames frames in a row: all of them are put to sleep at
+// once. One body put to sleep alone would be woken by the next step through
+// anything awake it touches, so they go together or none does. A body that
+// touches nothing is left out: it is flying, or held in place by the game.
 void WorldCore::apply_rest_rule() {
+    auto touches = [](b2Body* b) {
+        for (b2ContactEdge* e = b->GetContactList(); e; e = e->next)
+            if (e->contact->IsTouching() && !e->contact->GetFixtureA()->IsSensor() &&
+                !e->contact->GetFixtureB()->IsSensor())
+                return true;
+        return false;
+    };
     bool any = false, all_calm = true;
     for (const auto& p : bodies) {
         BodyCore& c = core(*p);
         b2Body* b = c.body;
-        if (b->GetType() != b2_dynamicBody || !b->IsEnabled() || !b->IsAwake()) {
+        if (b->GetType() != b2_dynamicBody || !b->IsEnabled() || !b->IsAwake() || !touches(b)) {
             c.calm = 0;
             continue;
         }
@@ -812,7 +820,7 @@ void WorldCore::apply_rest_rule() {
     if (!any || !all_calm) return;
     for (const auto& p : bodies) {
         BodyCore& c = core(*p);
-        if (c.body->GetType() == b2_dynamicBody && c.body->IsAwake()) c.body->SetAwake(false);
+        if (c.calm > 0) c.body->SetAwake(false);
         c.calm = 0;
     }
 }

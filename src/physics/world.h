@@ -124,10 +124,11 @@ public:
     void set_rate(int updates_per_second);
     double pixels_per_metre() const;
 
-    // The rest rule: once every awake dynamic body has moved slower than
-    // `speed` (px/frame) and turned slower than `spin` (deg/s) for `frames`
-    // frames in a row, all of them are put to sleep together at the end of a
-    // step_frame(). The solver's own sleep test looks at every sub-step and
+    // The rest rule: once every awake dynamic body that touches another has
+    // moved slower than `speed` (px/frame) and turned slower than `spin`
+    // (deg/s) for `frames` frames in a row, all of them are put to sleep
+    // together at the end of a step_frame(). Bodies touching nothing (flying,
+    // or held in place by the game) take no part. The solver's own sleep test looks at every sub-step and
     // at limits fixed in the library; a tall stack creeping just above them
     // would otherwise stay awake for many seconds. Off (frames 0) by default;
     // negative or bad numbers are refused with a log line.

@@ -69,7 +69,9 @@ Checking
                              ROOM+N lines run in file order; within one entry of
                              a room their frames must not go back (a drag counts
                              to its release; an earlier N is refused, exit 2);
-                             ROOM++N counts from the room's next entry
+                             ROOM++N counts from the room's next entry;
+                             TURN+N and TURN++N count the same way from the
+                             start of the local player's turns in a battle
   --screenshot FRAME:FILE    save the frame as PNG (repeatable)
   --dump-state FILE          write the state as JSON at the last frame or when the game ends
   --help                     this text
@@ -248,13 +250,23 @@ public:
                 visit_name_ = g_.room().name();
                 visit_start_ = frame;
             }
-            // The next room lines in file order, while they are due now.
+            // A local turn of a battle began since the last frame.
+            if (g_.turns() != turn_entry_) {
+                turn_entry_ = g_.turns();
+                turn_start_ = frame;
+            }
+            // The next room (or TURN) lines in file order, while they are due now.
             while (next_in_room_ < script_.in_room.size()) {
                 const InputScript::InRoom& l = script_.in_room[next_in_room_];
-                if (l.room != visit_name_ || l.offset != frame - visit_start_) break;
-                if (l.next_entry && visit_entry_ == last_entry_) break;
+                const bool turn = l.room == kTurn;
+                const int entry = turn ? turn_entry_ : visit_entry_;
+                if (turn ? turn_entry_ <= 0 || l.offset != frame - turn_start_
+                         : l.room != visit_name_ || l.offset != frame - visit_start_)
+                    break;
+                int& last = turn ? last_turn_ : last_entry_;
+                if (l.next_entry && entry == last) break;
                 run(l.command, frame);
-                last_entry_ = visit_entry_;
+                last = entry;
                 ++next_in_room_;
             }
         }
@@ -307,6 +319,9 @@ private:
     std::multimap<int, ScriptCommand> late_, after_;
     int visit_entry_ = -1;
     int last_entry_ = -1;          // the entry in which the last ROOM+N line ran
+    static constexpr const char* kTurn = "TURN";
+    int turn_entry_ = 0, turn_start_ = 0;   // the local turns begun so far; the frame the last one was seen
+    int last_turn_ = -1;           // the turn in which the last TURN+N line ran
     std::size_t next_in_room_ = 0;
     std::string visit_name_;
     int visit_start_ = 0;
@@ -423,6 +438,7 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
     if (engine::setting_number("developer_status", 0) != 0) o.services.device.developer_status = true;
     o.services.headless = o.headless;
     o.services.clock_start = o.clock;
+    o.services.settle_network = o.headless && o.fps <= 0;
 
     int w = o.size ? o.size->first : (o.headless ? 1080 : 540);
     int h = o.size ? o.size->second : (o.headless ? 1920 : 960);
@@ -549,17 +565,8 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
                 if (runner->quit()) break;
             }
             if (o.headless && o.fps <= 0) {
-                // As fast as it goes, except while an answer from the network
-                // is awaited: then game time keeps to real time, so the answer
-                // comes after as many frames as it would on a device.
-                if (g.services().http && g.services().http->waiting()) {
-                    next_tick += std::chrono::microseconds(16667);
-                    auto now = clock::now();
-                    if (next_tick > now) std::this_thread::sleep_until(next_tick);
-                    else next_tick = now;
-                } else {
-                    next_tick = clock::now();
-                }
+                // As fast as it goes: network answers come on a fixed frame (see CurlHttp).
+                next_tick = clock::now();
             } else {
                 // Pace to 60 frames a second (headless: --fps); never try to catch up more than a few frames.
                 next_tick += std::chrono::microseconds(o.headless ? 1000000 / o.fps : 16667);

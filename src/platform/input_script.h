@@ -16,6 +16,9 @@
 // line before it (a drag's release included), for the same room, is refused.
 // ROOM++N counts from the room's next entry (after the one in which the line
 // before it ran), so a script can follow a restart of the same room.
+// TURN+N and TURN++N count from the start of the local player's turn in a
+// battle the same way (each turn is an entry), so one script plays every
+// turn whatever the network's timing.
 // Blank lines and lines starting with # are ignored.
 #include <map>
 #include <optional>

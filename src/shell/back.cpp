@@ -150,6 +150,7 @@ void obj_btn_back::back_action() {
         if (auto* client = dynamic_cast<battle_line_sender*>(srv)) {
             client->scr_mp_string_send("GG");
             client->scr_MP_stop();
+            client->clear_bet();
         } else engine::log_line("back: no battle client to tell in room_connect");
     }
 
@@ -223,6 +224,11 @@ void obj_btn_back::choose_room() {
         return;
     }
     if (here == "room_multiplayer_1") {
+        // Back again while the leave panel shows closes it.
+        if (engine::Instance* open = r.first_named("obj_MP_leave_panel")) {
+            open->destroy();
+            return;
+        }
         if (r.exists<obj_scr_block>()) return;
         engine::Instance* hand = r.first_named("obj_n_MP_joystick");
         const int d = (hand ? hand->depth : depth) - 3;

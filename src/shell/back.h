@@ -48,6 +48,7 @@ struct battle_line_sender {
     virtual ~battle_line_sender() = default;
     virtual void scr_mp_string_send(const std::string& line) = 0;
     virtual void scr_MP_stop() {}
+    virtual void clear_bet() {}   // a game that ends unplayed stakes nothing
 };
 
 // Dialogs that answer the device's back key themselves: while one is open

@@ -89,5 +89,4 @@ ROOMS(menus) {
     declare_plain(g, "room_arcade", shell::room_arcade_entry);
     declare_plain(g, "room_arkade_stage", plain_creation, 480);
     declare_plain(g, "room_well", plain_creation, 480);
-    declare_plain(g, "room_multiplayer_bookmaker", plain_creation);
 }

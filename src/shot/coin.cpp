@@ -15,6 +15,7 @@
 #include "shell/globals.h"
 #include "shell/modal.h"
 #include "shell/progress.h"
+#include "shell/screen.h"
 #include "shot/coin_effects.h"
 #include "shot/counter.h"
 #include "shot/hand.h"
@@ -35,7 +36,9 @@ using shell::gameProgress;
 namespace {
 
 bool arcade_room(const std::string& r) { return r == "room_arkade_stage"; }
-bool props_room(const std::string& r) { return r == "room_arkade_stage" || r == "room_level_editor"; }
+bool props_room(const std::string& r) {
+    return r == "room_arkade_stage" || r == "room_level_editor" || shell::is_well_room(r);
+}
 bool battle_room(const std::string& r) { return r == "room_multiplayer_1"; }
 
 double sin_deg(double d) { return std::sin(engine::degtorad(d)); }
@@ -80,6 +83,11 @@ void add_achievement(const std::string& id, double step) {
 bool obj_n_coin::is_current_coin() const {
     obj_n_joystick* hand = room().first<obj_n_joystick>();
     return hand && hand->coin.get() == this;
+}
+
+std::set<engine::Instance*> coin_overlapping(const engine::Instance& coin, engine::Vec2 at, double rotation,
+                                             bool sensors) {
+    return overlapping(coin, at, rotation, sensors);
 }
 
 int scored_coins(engine::Room& room) {
@@ -194,7 +202,8 @@ void obj_n_coin::step() {
 
     // Leaving the room breaks it; in classic a coin above the top falls back.
     const engine::Rect b = bbox();
-    if (b.right < 0 || b.left > r.width() || b.bottom < 0 || b.top > r.height()) {
+    // The well is built far above its room: leaving the room means nothing there.
+    if (!shell::is_well_room(name) && (b.right < 0 || b.left > r.width() || b.bottom < 0 || b.top > r.height())) {
         if (!(name == "room_play" && y <= 0)) {
             if (ghost_coin) remove_quietly();
             else break_coin();
@@ -489,7 +498,8 @@ void obj_n_coin::credit_new_coin(obj_data_obj_full_edit* goal) {
             if (mp && mp->my_move == 1) counter->cnt += 1;
             else counter->enemy_cnt += 1;
         }
-    } else if (counter) {
+    } else if (counter && name != "room_well") {
+        // The well's counter holds the run's tries, not coins.
         counter->cnt += int(add_coin);
     }
     if (open) {

@@ -11,6 +11,7 @@
 // a coin is to destroy it with destr_efect set (shards, sound and the
 // bookkeeping of the hand, counter and goals); destroying it with destr_efect
 // 0 removes it silently.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,7 @@ class obj_n_coin : public engine::Instance {
     int age = 0;
 
 protected:
-    void landing_check();
+    virtual void landing_check();
     void credit_new_coin(obj_data_obj_full_edit* goal);
     void props_step();
     void collect(engine::Instance& pick_up);
@@ -109,5 +110,9 @@ protected:
 
 // The coins of the room that are shot and scored.
 int scored_coins(engine::Room& room);
+
+// The instances whose bodies the coin's body overlaps at a trial pose.
+std::set<engine::Instance*> coin_overlapping(const engine::Instance& coin, engine::Vec2 at, double rotation,
+                                             bool sensors = false);
 
 }  // namespace shot

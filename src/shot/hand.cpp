@@ -83,9 +83,13 @@ engine::Vec2 obj_n_joystick::coin_point() const {
 
 int obj_n_joystick::tower_count(engine::Room& r) { return scored_coins(r); }
 
-obj_n_coin& obj_n_joystick::make_coin() {
+obj_n_coin& obj_n_joystick::create_coin_instance() {
     const engine::Vec2 sp = obj_table::spawn_point();
-    auto& c = room().create<obj_n_coin>(sp.x, sp.y, -1);
+    return room().create<obj_n_coin>(sp.x, sp.y, -1);
+}
+
+obj_n_coin& obj_n_joystick::make_coin() {
+    obj_n_coin& c = create_coin_instance();
     if (room().name() != "room_study") {
         const engine::Vec2 p = coin_point();
         _x = p.x, _y = p.y;

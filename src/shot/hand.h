@@ -98,17 +98,19 @@ class obj_n_joystick : public engine::Instance {
     static int tower_count(engine::Room& room);
     // A new waiting coin at the table's spawn point, carried to the coin point.
     obj_n_coin& make_coin();
+    // The new coin itself, made where this hand makes its coins (the well's hands make their own kind).
+    virtual obj_n_coin& create_coin_instance();
     // The snapshot of the tower (classic, at every release).
     void take_snapshot();
     // Starts a supply flight from the counter to the launch table.
-    void start_supply_flight();
+    virtual void start_supply_flight();
     // The aiming sector and arrow of a drag (drawn under the play screen's
     // buttons and counters by obj_aim_sector); sets the drawn hand angle.
     void draw_aim();
 
 protected:
     // One pass of the turn end (everything rests, no blocker).
-    void turn_end_pass();
+    virtual void turn_end_pass();
     void update_preview();
     void glue_waiting_coins();
     bool press_refused(const engine::Touch& t);

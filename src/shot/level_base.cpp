@@ -12,6 +12,7 @@
 #include "shell/screen.h"
 #include "shot/coin.h"
 #include "shot/hand.h"
+#include "shot/obstacles.h"
 #include "shot/table.h"
 #include "shot/tuning.h"
 
@@ -181,7 +182,9 @@ void obj_data_obj_full_edit::cull_in_well() {
     const engine::View& v = room().view;
     const bool shown = !(y < v.y - 50 || y > v.bottom() + 50);
     visible = shown;
-    if (body() && body()->enabled() != shown) body()->set_enabled(shown);
+    // The physics of the level rests while the camera glides.
+    const bool on = shown && !scene_moving(room());
+    if (body() && body()->enabled() != on) body()->set_enabled(on);
 }
 
 void obj_data_obj_full_edit::on_press(const engine::Touch& t) {
@@ -291,12 +294,16 @@ void obj_data_obj_full_edit::start_table_handover() {
         obj_n_joystick* now = r.first<obj_n_joystick>();
         side = now && now->image_xscale < 0 ? "right" : now ? "left" : "right";
     }
+    // Every coin flies over to this shelf; none of them costs a try.
     for (obj_n_coin* c : r.all<obj_n_coin>()) {
+        c->targ = this;
+        c->shifting = 1;
         c->destr_efect = 0;
         c->well_take_coin = 0;
         c->destroy();
     }
     for (obj_n_joystick* h : r.all<obj_n_joystick>()) h->destroy();
+    for (obj_lever* l : r.all<obj_lever>()) l->destroy();
     const std::string hand_type = side == "left" ? "obj_n_joystick_left" : "obj_n_joystick_right";
     engine::Instance* made = r.create_named(hand_type, x + 260, y - 80, -3);
     auto* hand = dynamic_cast<obj_n_joystick*>(made);
@@ -309,9 +316,11 @@ void obj_data_obj_full_edit::start_table_handover() {
     hand->xstart = hand->x;
     hand->image_angle = image_angle;
     hand->my_table = this;
+    hand->skeleton.set_skin("skin_" + std::to_string(int(shell::gameProgress.num("current_hand_skin"))));
     joystick = hand;
     joy_dis = engine::point_distance(x, y, hand->x, hand->y);
     joy_dir = engine::point_direction(x, y, hand->x, hand->y);
+    if (auto* shelf = dynamic_cast<obj_shelf*>(this)) shelf->lever = &make_lever(*this, side == "left" ? -1 : 1);
 }
 
 void obj_data_obj_full_edit::room_end() {

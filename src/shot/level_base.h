@@ -104,7 +104,12 @@ protected:
     virtual void editing_step();
     // The start-table handover of the well rooms (user event 15).
     virtual void start_table_handover();
+
+public:
+    // In the well rooms: shown, and in the physics world, only near the view (not while the camera glides).
     void cull_in_well();
+
+protected:
 
     int edit_tinted_ = 0;            // the editing mode changed the tint
     int edit_delete_ = 0;            // Space deleted it; it goes at the end of the frame's steps
@@ -139,6 +144,8 @@ protected:
     // The launch table's share of the editing mode: grab, move, M, Tab, CapsLock.
     virtual void editing_step();
     int edit_tinted_ = 0;
+
+public:
     void cull_in_well();
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/instance.h"
+#include "shell/tooltip.h"
 
 namespace shot {
 
@@ -72,9 +73,8 @@ struct back_button_fields {
 
 // The well camera (well_cam_mover: move) and the well editor's controller
 // (obj_well_editor_controller: slide_on) while they move the scene.
-struct scene_mover_fields {
-    virtual ~scene_mover_fields() = default;
-    int move = 0;
+// Its `move` is the one the tooltips read too.
+struct scene_mover_fields : shell::MovingCamera {
     int slide_on = 0;
 };
 

@@ -48,14 +48,14 @@ void draw_gears(const engine::Instance& o) {
     gfx::sprite_ext(g1, 0, gx, gy + 2, 1, 1, -2 * a, engine::colors::white, 1);
 }
 
+}  // namespace
+
 obj_lever& make_lever(engine::Instance& father, double mirror) {
     auto& lever = father.room().create<obj_lever>(father.x, father.y - 35, father.depth - 1);
     lever.father = &father;
     lever.mirror = mirror;
     return lever;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- launch table
 
@@ -121,6 +121,7 @@ void obj_table::start_table_handover() {
         hand->image_xscale = left ? -1 : 1;
         hand->image_angle = image_angle;
         hand->my_table = this;
+        hand->skeleton.set_skin("skin_" + std::to_string(int(shell::gameProgress.num("current_hand_skin"))));
         joystick = hand;
         joy_dis = engine::point_distance(x, y, hand->x, hand->y);
         joy_dir = engine::point_direction(x, y, hand->x, hand->y);

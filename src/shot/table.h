@@ -63,4 +63,7 @@ class obj_lever : public engine::Instance {
     void draw() override;
 };
 
+// The tilt lever of a table or of the well's start shelf (mirror -1: hand on the left).
+obj_lever& make_lever(engine::Instance& father, double mirror);
+
 }  // namespace shot

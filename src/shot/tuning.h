@@ -54,14 +54,15 @@
 //   its fixed limits (a 45-coin tower hit low stayed awake 10 to 27 s).
 // Measured with the recorded shots of tests/scenario/shot_settle_test.cpp,
 // in frames from the release ("before": the earlier rule): a clean landing
-// on 1, 20 and 45 coins rests 20, 81 and 43 frames after its touch-down
-// (31, 85, 77 before); a miss past a 45-coin tower gives the next coin after
-// 272 frames (410 before; 250 to 346 over a sweep of pulls); a hit on a
-// 45-coin tower rests after 149 (622); hits that topple a leaning 22-coin
-// tower end in the loss after 311 and 417 (1 013 and 1 315 to rest without a
-// loss); a coin dropped on a 60-coin column rests after 41 (68). Straight
-// pulls land on the empty shelf from 230 to 305 px, on a 20-coin column from
-// 305 to 325, on a 35-coin column from 385 to 390, as before.
+// on 1, 20 and 45 coins rests 36, 68 and 48 frames after its touch-down
+// (47, 103, 81 before); misses past a 45-coin tower and a leaning 22-coin
+// tower give the next coin after 242 and 262 frames (335 and 520; 250 to
+// 346 over a sweep of pulls); a hit on a 45-coin tower rests after 193
+// (339); hits that topple a leaning 22-coin tower end in the loss after 315
+// and 423 (1 098, and a tower rocking for 1 472 frames without falling); a
+// coin dropped on a 60-coin column rests after 41 (68). Straight pulls land
+// on the empty shelf from 235 to 310 px, on a 20-coin column from 315 to
+// 330 (335), on a 35-coin column from 392 to 395 (400 only, the strongest).
 #include "engine/geometry.h"
 
 namespace shot::tuning {

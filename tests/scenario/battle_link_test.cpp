@@ -11,7 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "battle/bet_room.h"
+#include "battle/mp_hand.h"
 #include "battle/mp_srv.h"
+#include "battle/panels.h"
 #include "battle_protocol/battle_protocol.h"
 #include "engine/game.h"
 #include "engine/settings.h"
@@ -19,6 +22,9 @@
 #include "engine/storage.h"
 #include "meta/achievements.h"
 #include "platform/services/asio_tcp.h"
+#include "platform/services/curl_http.h"
+#include "shell/obj_btn.h"
+#include "shell/tooltip.h"
 #include "shell/globals.h"
 #include "shell/no_internet.h"
 #include "shell/progress.h"
@@ -26,6 +32,7 @@
 #include "shell/texts.h"
 #include "shot/coin.h"
 #include "shot/counter.h"
+#include "support/http_server.h"
 #include "support/log_capture.h"
 #include "support/named_as.h"
 #include "support/tcp_listener.h"
@@ -288,16 +295,19 @@ TEST_F(BattleLink, TheDuelsLines) {
     EXPECT_TRUE(log.has("Send network PI")) << "answered in the frame it came";
     expect_peer(frame_line("PI"));
 
-    // A shot waits in recive_shot, clamped; TT and unknown lines are logged and ignored.
+    // A shot reaches the hand clamped; TT and unknown lines are logged and ignored.
+    auto* hand = g->room().first<battle::obj_n_MP_joystick>();
+    ASSERT_NE(hand, nullptr);
     peer->send("TT 12:00\nSH0.68:500:0.7\nXX what\n\n");
-    ASSERT_GE(until([&] { return !srv->recive_shot.empty(); }), 0);
-    frames(2);
-    EXPECT_EQ(srv->recive_shot, "0.68:133.333:0.7");
+    ASSERT_GE(until([&] { return hand->alarm[1] > 0; }), 0);
+    EXPECT_DOUBLE_EQ(hand->dy, 133.333);
     EXPECT_TRUE(log.has("packet not in case XX what"));
+    // Thrown, at rest, and the hand back for the local turn.
+    ASSERT_GE(until([&] { return srv->my_move == 0 && hand->ex_coin == 1 && hand->swipe == 0 && hand->all_stop; }), 0);
 
     // The opponent's coins replace every shot coin; the waiting coin stays.
     engine::Room& r = g->room();
-    auto& waiting = r.create<shot::obj_n_coin>(800, 1500, -1);
+    shot::obj_n_coin& waiting = *hand->coin.get();
     auto& old = r.create<shot::obj_n_coin>(200, 1300, -1);
     old.shot_done = 1;
     peer->send("RP2:5:190:1330:10:1:200:1290:-20:\n");
@@ -325,7 +335,7 @@ TEST_F(BattleLink, TheDuelsLines) {
     peer->send("HS0\nST9:9:9:Mallory\n");
     until([&] { return log.has("an opponent's start outside connecting"); }, 100);
     EXPECT_EQ(srv->opp_nick, "Eve");
-    EXPECT_EQ(srv->my_move, 1);
+    EXPECT_EQ(srv->my_move, 0) << "still the turn the hand gave after the opponent's shot";
 
     // A line sent just before a stop still arrives.
     srv->scr_mp_string_send("GG1");
@@ -405,4 +415,394 @@ TEST(BattlePassword, TheDefaultHasItsForm) {
     const std::string pw = engine::setting_text("battle_password");
     EXPECT_EQ(pw.size(), 17u);
     for (char c : pw) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << pw;
+}
+
+// ---------------------------------------------------------------- the battle hand
+
+namespace {
+
+struct BattleHand : BattleLink {
+    battle::obj_n_MP_joystick* hand() { return g->room().first<battle::obj_n_MP_joystick>(); }
+    shot::obj_counter& counter() { return *g->room().first<shot::obj_counter>(); }
+    std::vector<shot::obj_n_coin*> shot_coins() {
+        std::vector<shot::obj_n_coin*> out;
+        for (shot::obj_n_coin* c : g->room().all<shot::obj_n_coin>())
+            if (c->shot_done) out.push_back(c);
+        return out;
+    }
+    bool panel_opened(const std::string& type) {
+        return g->room().first_named(type) || log.has("battle: " + type + " is not in the game yet");
+    }
+    // The hand stands still for the side to play, everything at rest.
+    bool settled() {
+        battle::obj_n_MP_joystick* h = hand();
+        return h && h->ex_coin == 1 && h->swipe == 0 && h->all_stop && h->alarm[1] < 0 && !h->holds_rebuild() &&
+               srv->recive_shot.empty();
+    }
+    // A drag down from the top of the screen and the release.
+    void local_shot(double pull) {
+        g->inject_touch({engine::TouchPhase::Press, 0, 500, 300});
+        g->run_frame();
+        for (int i = 1; i <= 10; ++i) {
+            g->inject_touch({engine::TouchPhase::Move, 0, 500, 300 + pull * i / 10});
+            g->run_frame();
+        }
+        g->inject_touch({engine::TouchPhase::Release, 0, 500, 300 + pull});
+        g->run_frame();
+    }
+    // A computer game in which the drawn first move is `first`.
+    void computer_game(int first) {
+        for (int tries = 0; tries < 64; ++tries) {
+            g->goto_room("room_test_idle");
+            g->run_frame();
+            srv->scr_start_bot();
+            g->run_frame();
+            if (room() == "room_multiplayer_1" && srv->my_move == first) return;
+        }
+        FAIL() << "the computer game never drew " << first;
+    }
+};
+
+}  // namespace
+
+TEST_F(BattleHand, TheOpponentStartsItsShotIsThrownFiftyFramesAfterItIsTakenAndTheTurnsChange) {
+    into_battle(1, "ST3:4:1:Eve");
+    frames(1);
+    battle::obj_n_MP_joystick* h = hand();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->start, 0);
+    EXPECT_EQ(h->skeleton.skin(), "skin_4");
+    EXPECT_EQ(srv->draw_me, 1);
+    ASSERT_NE(h->coin.get(), nullptr);
+    EXPECT_EQ(h->coin.get()->skin(), 3) << "the opponent's coin waits";
+    EXPECT_EQ(srv->alarm[6], -1) << "no turn timer on the opponent's turn";
+    const double home = h->x;
+
+    peer->send("SH0.6:120:0.5\n");
+    ASSERT_GE(until([&] { return h->alarm[1] > 0; }), 0);
+    const int taken = g->frame();
+    EXPECT_DOUBLE_EQ(h->_direction_drw, -30);
+    shot::obj_n_coin* thrown = h->coin.get();
+    ASSERT_GE(until([&] { return thrown->shot_done == 1; }), 0);
+    EXPECT_EQ(g->frame() - taken, 50);
+    EXPECT_EQ(counter().enemy_cnt, 2);
+    EXPECT_EQ(srv->my_move, 0);
+
+    // Everything rests: the hand slides out and comes back exactly home in the local skin.
+    ASSERT_GE(until([&] { return h->swipe == 1; }), 0);
+    ASSERT_GE(until([&] { return settled(); }), 0);
+    EXPECT_DOUBLE_EQ(h->x, home);
+    EXPECT_EQ(h->skeleton.skin(), "skin_0");
+    EXPECT_EQ(srv->draw_me, 0);
+    EXPECT_GE(srv->alarm[6], obj_MP_srv::kTurnFrames - 1) << "the turn timer starts when the hand is back";
+    EXPECT_FALSE(peer_has("RP")) << "no rebuild after the opponent's shot";
+    EXPECT_TRUE(g->room().exists<battle::obj_turn_banner>());
+
+    // The local shot: "SH" at release, one coin less, then "RP" once it rests.
+    local_shot(265);
+    EXPECT_EQ(srv->my_move, 1);
+    EXPECT_EQ(srv->alarm[6], -1);
+    EXPECT_EQ(counter().cnt, 2);
+    expect_peer("SH");
+    expect_peer("RP");
+}
+
+TEST_F(BattleHand, AShotAndItsResultInOneWriteLeaveExactlyTheResult) {
+    into_battle(1);
+    frames(1);
+    // The opponent's last coin: the result's counter is 0, so a rebuild applied
+    // before the throw would leave -1 and a false win.
+    peer->send("SH0.48:113.33:0.2\nRP0:5:190:1320:0:\n");
+    ASSERT_GE(until([&] { return srv->my_move == 0; }), 0);
+    ASSERT_GE(until([&] { return settled(); }), 0);
+    const std::vector<shot::obj_n_coin*> coins = shot_coins();
+    ASSERT_EQ(coins.size(), 1u);
+    EXPECT_EQ(coins[0]->skin(), 5);
+    EXPECT_DOUBLE_EQ(coins[0]->start_x, 190);
+    EXPECT_EQ(counter().enemy_cnt, 0);
+    EXPECT_FALSE(panel_opened("obj_MP_win_panel"));
+
+    // A newer shot replaces one still waiting; a counter-only result removes every shot coin.
+    srv->my_move = 1;
+    peer->send("SH0.5:100:0.3\n");
+    ASSERT_GE(until([&] { return !srv->recive_shot.empty() || hand()->alarm[1] > 0; }), 0);
+    peer->send("RP2:\n");
+    ASSERT_GE(until([&] { return srv->my_move == 0 && settled(); }), 0);
+    EXPECT_TRUE(shot_coins().empty());
+    EXPECT_EQ(counter().enemy_cnt, 2);
+    ASSERT_NE(hand()->coin.get(), nullptr);
+    EXPECT_FALSE(hand()->coin.get()->shot_done) << "the waiting coin stays";
+}
+
+TEST_F(BattleHand, TheComputerShootsSixtyFramesAfterTheFirstSetUpAndAHundredTwentyAfterTheHandIsBack) {
+    computer_game(1);
+    frames(1);
+    battle::obj_n_MP_joystick* h = hand();
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->start, 0);
+    const int set_up = g->frame();
+    shot::obj_n_coin* first = h->coin.get();
+    ASSERT_GE(until([&] { return first->shot_done == 1; }), 0);
+    EXPECT_EQ(g->frame() - set_up, 60);
+    EXPECT_DOUBLE_EQ(h->dx, 0.68);
+    EXPECT_DOUBLE_EQ(h->dy, 133.33);
+    EXPECT_EQ(peer->received(), "") << "a computer game sends nothing";
+
+    // The local turn, a shot, then the computer's later shot 120 frames after the hand is back.
+    ASSERT_GE(until([&] { return settled() && srv->my_move == 0; }), 0);
+    local_shot(265);
+    ASSERT_GE(until([&] { return h->swipe == 2; }), 0);
+    ASSERT_GE(until([&] { return h->swipe == 0; }), 0);
+    const int back = g->frame();
+    shot::obj_n_coin* later = h->coin.get();
+    ASSERT_GE(until([&] { return later->shot_done == 1; }), 0);
+    EXPECT_EQ(g->frame() - back, 120);
+}
+
+// ---------------------------------------------------------------- how a game against a person ends
+
+namespace {
+
+enum class End { Win, OutOfCoins, OutOfTime, TimeOutLine, Leave, GG, GG1, NetworkLost, ServerGone };
+
+struct EndCase {
+    const char* name;
+    End end;
+    int gold_with_bet;     // the change of gold when the game was played with a bet
+    int wins, losses;
+    const char* panel;
+    const char* sent;      // what the server hears of the end ("" nothing)
+};
+
+const EndCase kEnds[] = {
+    {"win", End::Win, +2, 1, 0, "obj_MP_win_panel", "GG"},
+    {"out of coins", End::OutOfCoins, -3, 0, 1, "obj_MP_lose_panel", "GG0"},
+    {"out of time", End::OutOfTime, -3, 0, 1, "obj_MP_lose_panel", "GG0"},
+    {"TO", End::TimeOutLine, -3, 0, 1, "obj_MP_lose_panel", "GG0"},
+    {"leave", End::Leave, -3, 0, 1, "obj_MP_lose_panel", "GG1"},
+    {"GG", End::GG, +2, 1, 0, "obj_MP_win_panel", "GG"},
+    {"GG1", End::GG1, +2, 1, 0, "obj_MP_win_panel", "GG"},
+    {"network lost", End::NetworkLost, 0, 0, 0, "obj_disconnect", ""},
+    {"server gone", End::ServerGone, 0, 0, 0, "obj_disconnect", ""},
+};
+
+}  // namespace
+
+TEST_F(BattleHand, EveryEndSettlesTheBetOnceOrClearsIt) {
+    using shell::gameProgress;
+    for (const EndCase& row : kEnds) {
+        for (int bet : {0, 1}) {
+            SCOPED_TRACE(std::string(row.name) + (bet ? " with a bet" : " without a bet"));
+            peer = std::make_unique<testing_support::TcpListener>();
+            engine::set_setting("battle_server_port", std::to_string(peer->port()));
+            g->services().device.network = true;
+            g->goto_room("room_test_idle");
+            g->run_frame();
+            gameProgress.set("gold", 10);
+            gameProgress.set("online_win", 0);
+            gameProgress.set("online_lose", 0);
+            srv->bet = bet;
+            into_battle(0);
+            frames(1);
+            ASSERT_TRUE(settled());
+            switch (row.end) {
+                case End::Win: counter().enemy_cnt = -1, hand()->ex_coin = 0; break;
+                case End::OutOfCoins: srv->my_move = 1, counter().cnt = -1, hand()->ex_coin = 0; break;
+                case End::OutOfTime: srv->alarm[6] = 1; break;
+                case End::TimeOutLine: peer->send("TO\n"); break;
+                case End::Leave: {
+                    g->room().create_named("obj_MP_leave_panel", 576, 1024, -10);
+                    frames(1);
+                    auto* leave = g->room().first<battle::obj_btn_MP_leave>();
+                    ASSERT_NE(leave, nullptr);
+                    leave->user_event(15);
+                    break;
+                }
+                case End::GG: peer->send("GG\n"); break;
+                case End::GG1: peer->send("GG1\n"); break;
+                case End::NetworkLost: g->services().device.network = false; break;
+                case End::ServerGone: peer->close_client(); break;
+            }
+            ASSERT_GE(until([&] { return g->room().first_named(row.panel) != nullptr; }), 0);
+            if (*row.sent) expect_peer(frame_line(row.sent));
+            if (row.end == End::GG1)
+                EXPECT_EQ(g->room().first<battle::obj_MP_win_panel>()->win_cose, 1);
+            if (row.end == End::Leave) EXPECT_EQ(g->room().first<battle::obj_MP_lose_panel>()->lose_cause, "YOU GIVED UP");
+            if (row.end == End::OutOfCoins)
+                EXPECT_EQ(g->room().first<battle::obj_MP_lose_panel>()->lose_cause, "OUT OF COINS");
+            EXPECT_EQ(gameProgress.num("gold"), 10 + (bet ? row.gold_with_bet : 0));
+            EXPECT_EQ(gameProgress.num("online_win"), row.wins);
+            EXPECT_EQ(gameProgress.num("online_lose"), row.losses);
+            EXPECT_EQ(srv->bet, 0);
+            // Later ends while the panel shows change nothing.
+            if (srv->server == -1) peer->send("GG\nTO\n");
+            counter().cnt = -1;
+            frames(5);
+            EXPECT_EQ(gameProgress.num("gold"), 10 + (bet ? row.gold_with_bet : 0));
+            EXPECT_EQ(gameProgress.num("online_win") + gameProgress.num("online_lose"), row.wins + row.losses);
+            EXPECT_EQ(g->room().all_named(row.panel).size(), 1u);
+            ASSERT_GE(until([&] { return room() == "room_main_menu"; }, 400), 0);
+        }
+    }
+}
+
+TEST_F(BattleHand, AComputerWithoutCoinsWhenItsTurnBeginsLosesAndItsWinsOpenStageFourButNoVictory) {
+    using shell::gameProgress;
+    for (int n = 1; n <= 27; ++n) gameProgress.set("Room_" + std::to_string(n), 1);
+    gameProgress.set("online_win_bot", 2);
+    gameProgress.set("gold", 10);
+    srv->bet = 1;
+    computer_game(0);
+    frames(1);
+    ASSERT_TRUE(settled());
+    // Its last coin broke during the local turn: it cannot shoot again.
+    counter().enemy_cnt = -1;
+    local_shot(265);
+    ASSERT_GE(until([&] { return g->room().exists<battle::obj_MP_win_panel>(); }), 0);
+    EXPECT_EQ(gameProgress.num("online_win_bot"), 3);
+    EXPECT_EQ(gameProgress.num("online_win"), 0);
+    EXPECT_EQ(gameProgress.num("Victory_1_progress"), 0) << "a computer win moves no Victory";
+    EXPECT_GE(gameProgress.num("openStage4_progress"), 100);
+    EXPECT_EQ(shell::G().arcade_complite, 3);
+    EXPECT_EQ(gameProgress.num("gold"), 12);
+    EXPECT_EQ(shell::G().game_with_bot, 0);
+    EXPECT_EQ(peer->received(), "");
+}
+
+TEST_F(BattleHand, TheFirstWinAgainstAPersonCompletesVictoryOne) {
+    using shell::gameProgress;
+    into_battle(0);
+    frames(1);
+    peer->send("GG\n");
+    ASSERT_GE(until([&] { return g->room().exists<battle::obj_MP_win_panel>(); }), 0);
+    EXPECT_EQ(gameProgress.num("online_win"), 1);
+    EXPECT_GE(gameProgress.num("Victory_1_progress"), 100);
+    EXPECT_EQ(gameProgress.num("Victory_5_progress"), 20);
+    EXPECT_EQ(srv->server, -1) << "the connection stays open until the menu";
+}
+
+TEST_F(BattleHand, TheBackKeyOpensTheLeavePanelOnceAndHeldOnAResultPanelPressesOK) {
+    into_battle(0);
+    frames(1);
+    auto tap_back = [&] {
+        g->input().key(engine::Key::Back, true);
+        g->run_frame();
+        g->input().key(engine::Key::Back, false);
+        g->run_frame();
+    };
+    tap_back();
+    frames(20);
+    EXPECT_EQ(g->room().all_named("obj_MP_leave_panel").size(), 1u) << "one tap opens it and it stays open";
+    tap_back();
+    frames(20);
+    EXPECT_FALSE(g->room().first_named("obj_MP_leave_panel")) << "the next tap closes it";
+    EXPECT_EQ(room(), "room_multiplayer_1");
+
+    srv->alarm[6] = 1;
+    ASSERT_GE(until([&] { return g->room().exists<battle::obj_MP_lose_panel>(); }), 0);
+    g->input().key(engine::Key::Back, true);
+    ASSERT_GE(until([&] { return room() == "room_main_menu"; }, 60), 0) << "the held key pressed OK";
+    g->input().key(engine::Key::Back, false);
+}
+
+// ---------------------------------------------------------------- the bet room and its connect request
+
+namespace {
+
+struct BetRoom : BattleHand {
+    testing_support::HttpServer http_peer;
+    void enter_bets() {
+        g->goto_room("room_multiplayer_bookmaker");
+        g->run_frame();
+        ASSERT_EQ(room(), "room_multiplayer_bookmaker");
+    }
+    void tap(const char* type) {
+        auto* b = dynamic_cast<shell::obj_btn*>(g->room().first_named(type));
+        ASSERT_NE(b, nullptr) << type;
+        b->press();
+        frames(10);
+    }
+    int connect_requests() {
+        int n = 0;
+        for (const std::string& r : http_peer.requests())
+            if (r.find("/connect?") != std::string::npos) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(BetRoom, TheTwoButtonsAndTheThreeGoldRule) {
+    using shell::gameProgress;
+    // Too little gold before the store opens: the small tooltip, once.
+    gameProgress.set("gold", 2);
+    gameProgress.set("Room_1", 0);
+    enter_bets();
+    tap("obj_btn_bookmaker_fight_with_bet");
+    tap("obj_btn_bookmaker_fight_with_bet");
+    EXPECT_EQ(g->room().all<shell::obj_tooltip_big>().size(), 1u);
+    EXPECT_EQ(room(), "room_multiplayer_bookmaker");
+
+    // After level 1: the store's coins tab, and Back into the same room.
+    gameProgress.set("Room_1", 1);
+    enter_bets();
+    const int controller = g->room().first<battle::obj_bookmaker_controller>()->id();
+    tap("obj_btn_bookmaker_fight_with_bet");
+    ASSERT_GE(until([&] { return room() == "room_store"; }, 30), 0);
+    EXPECT_EQ(shell::G().store_select, 2);
+    g->room().first_named("obj_btn_back")->user_event(15);
+    ASSERT_GE(until([&] { return room() == "room_multiplayer_bookmaker"; }, 30), 0);
+    EXPECT_EQ(g->room().first<battle::obj_bookmaker_controller>()->id(), controller) << "the held room resumed";
+    EXPECT_EQ(shell::G()._bookmaker_pers, 0);
+    EXPECT_FALSE(g->room().persistent());
+
+    // Exactly 3 gold: into the connecting room with the gold unchanged.
+    gameProgress.set("gold", 3);
+    tap("obj_btn_bookmaker_fight_with_bet");
+    ASSERT_GE(until([&] { return room() == "room_connect"; }, 30), 0);
+    EXPECT_EQ(srv->bet, 1);
+    EXPECT_EQ(gameProgress.num("gold"), 3);
+
+    // Without a bet clears an old one.
+    enter_bets();
+    tap("obj_btn_bookmaker_just_fight");
+    ASSERT_GE(until([&] { return room() == "room_connect"; }, 30), 0);
+    EXPECT_EQ(srv->bet, 0);
+}
+
+TEST_F(BetRoom, EachFreshEntrySendsOneConnectRequestWithTheSameId) {
+    using shell::gameProgress;
+    engine::set_setting("battle_connect_url", http_peer.url("/connect"));
+    http_peer.serve("/connect", 200, "whatever", "text/plain");
+    g->services().http = std::make_unique<platform::CurlHttp>(g->async(), std::make_shared<platform::FrameStamp>());
+    gameProgress.set("PlayerName", "a&b=c d");
+    gameProgress.set("current_hand_skin", 4);
+    // A stored id that is not 21 digits is replaced.
+    ASSERT_TRUE(engine::write_text("wind_id.bin", "12345\n"));
+    auto& server = g->room().create<battle::obj_MP_server>(0, 0, 0);
+    ASSERT_TRUE(battle::is_wind_id(server.wind_id));
+    EXPECT_TRUE(log.has("wind_id.bin does not hold 21 digits"));
+    EXPECT_EQ(engine::read_text("wind_id.bin").value_or(""), server.wind_id);
+
+    enter_bets();
+    ASSERT_GE(until([&] { return connect_requests() == 1; }), 0);
+    const std::string first = http_peer.requests().back();
+    EXPECT_NE(first.find("/connect?command=con&id=" + server.wind_id + "&skin=2&hand=4&room=0&name=a%26b%3Dc"),
+              std::string::npos)
+        << first;
+
+    // The store trip and back: no request; a fresh entry: one more, same id.
+    gameProgress.set("gold", 0);
+    gameProgress.set("Room_1", 1);
+    tap("obj_btn_bookmaker_fight_with_bet");
+    ASSERT_GE(until([&] { return room() == "room_store"; }, 30), 0);
+    g->room().first_named("obj_btn_back")->user_event(15);
+    ASSERT_GE(until([&] { return room() == "room_multiplayer_bookmaker"; }, 30), 0);
+    frames(30);
+    EXPECT_EQ(connect_requests(), 1);
+    g->goto_room("room_test_idle");
+    g->run_frame();
+    enter_bets();
+    ASSERT_GE(until([&] { return connect_requests() == 2; }), 0);
+    EXPECT_NE(http_peer.requests().back().find("id=" + server.wind_id), std::string::npos);
 }

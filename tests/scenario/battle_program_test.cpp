@@ -152,3 +152,48 @@ TEST(BattleProgram, WithoutAServerTheComputerPlays) {
         EXPECT_NE(std::find(kBotNames.begin(), kBotNames.end(), name), kBotNames.end()) << name;
     }
 }
+
+// A whole duel through the bet room: every shot of Ann misses, every shot of
+// Bob lands. Ann runs out of coins and loses her stake; Bob wins it.
+TEST(BattleProgram, ADuelWithABetPlaysToItsEnd) {
+    testing_support::TempDir dir{"battle-duel"};
+    ServerProcess server(dir.path());
+    ASSERT_GT(server.port(), 0) << "the server wrote no port";
+    const std::string flags = "--fps 240 --setting battle_server_host=127.0.0.1 --setting battle_server_port=" +
+                              std::to_string(server.port());
+    struct Player {
+        std::string name, drag;
+        std::filesystem::path dir;
+        program_test::Run run;
+    };
+    // Room units are display pixels at this size. A pull of 600 throws far over the shelf.
+    std::vector<Player> players = {{"Ann", "drag 500 300 500 900 10", dir / "ann", {}},
+                                   {"Bob", "drag 500 300 400 565 10", dir / "bob", {}}};
+    std::vector<std::thread> games;
+    for (Player& p : players) {
+        std::filesystem::create_directories(p.dir);
+        games.emplace_back([&p, &flags] {
+            std::vector<std::string> script = {"room_multiplayer_bookmaker+30 tap obj_btn_bookmaker_fight_with_bet",
+                                               "TURN+20 " + p.drag};
+            for (int i = 0; i < 3; ++i) script.push_back("TURN++20 " + p.drag);
+            p.run = run_program(p.dir, "room_multiplayer_bookmaker", {"PlayerName=" + p.name, "gold=10"}, script, 4200,
+                                "1152x2048", flags);
+        });
+    }
+    for (std::thread& t : games) t.join();
+    // Both end in the main menu; the game may end before every scripted turn came.
+    const nlohmann::json& ann = players[0].run.last;
+    const nlohmann::json& bob = players[1].run.last;
+    ASSERT_TRUE(ann.is_object() && bob.is_object());
+    EXPECT_EQ(ann["room"], "room_main_menu");
+    EXPECT_EQ(bob["room"], "room_main_menu");
+    EXPECT_EQ(ann["progress"]["online_lose"], 1);
+    EXPECT_EQ(ann["progress"]["online_win"], 0);
+    EXPECT_EQ(ann["progress"]["gold"], 7);
+    EXPECT_EQ(bob["progress"]["online_win"], 1);
+    EXPECT_EQ(bob["progress"]["gold"], 12);
+    EXPECT_LT(bob["progress"]["Victory_1_progress"].get<double>(), 0) << "complete, its banner shown";
+    std::ifstream log_in(dir.path() / "server.log");
+    const std::string log((std::istreambuf_iterator<char>(log_in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("(GG0)"), std::string::npos) << "Ann's loss ends the pair: " << log;
+}

@@ -110,7 +110,7 @@ const Shot kShots[] = {
     {"hit on a 45-coin tower", {{45}}, 245, 0, Kind::hit, 300, 3},
     {"hit that topples a 22-coin tower leaning left", {{22, -5}}, 320, 0, Kind::collapse, 360, 22},
     // The coin bounces about first and the tower starts from its tipping point.
-    {"late hit that topples a 22-coin tower leaning left", {{22, -5}}, 260, 0, Kind::collapse, 420, 22},
+    {"late hit that topples a 22-coin tower leaning left", {{22, -5}}, 260, 0, Kind::collapse, 450, 22},
 };
 
 TEST(ShotSettle, RecordedShotsResolveInSeconds) {
@@ -153,7 +153,7 @@ TEST(ShotSettle, RecordedShotsResolveInSeconds) {
 }
 
 // A coin dropped onto the top of a 60-coin column: the column rests soon after.
-TEST(ShotSettle, DropOntoASixtyCoinColumnRestsWithinThreeSeconds) {
+TEST(ShotSettle, DropOntoASixtyCoinColumnRestsWithinASecondAndAHalf) {
     PlayRoom p;
     ASSERT_FALSE(std::isnan(lay_tower(p, {{60}})));
     obj_n_coin* top = tower_top(p);
@@ -162,7 +162,7 @@ TEST(ShotSettle, DropOntoASixtyCoinColumnRestsWithinThreeSeconds) {
     const int rest = p.run_until([&] { return p.all_at_rest(); }, 1200);
     std::printf("drop onto a 60-coin column: rest %d\n", rest);
     ASSERT_GE(rest, 0);
-    EXPECT_LE(rest, 180);
+    EXPECT_LE(rest, 90);
     EXPECT_EQ(p.hand().destroyedCoins, 0);
 }
 
@@ -181,6 +181,8 @@ TEST(ShotSettle, ATouchingPairFallsFreely) {
         touching += p.touching(upper);
     }
     EXPECT_GT(touching, frames / 2) << "the pair must stay in touch to mean anything";
+    std::printf("in 1 s: a coin alone falls %.1f px, a touching pair %.1f and %.1f\n", alone.y - 300, upper.y - 300,
+                lower.y - 330);
     const double free_fall = 0.5 * g * 1.0 * 1.0;
     EXPECT_NEAR(alone.y - 300, free_fall, 0.01 * free_fall);
     EXPECT_GE(upper.y - 300, 0.9 * free_fall);

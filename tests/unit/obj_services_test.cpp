@@ -14,6 +14,7 @@
 #include "shell/progress.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "well/lose_flow.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ TEST_F(ServicesController, TheStoresFreeRowsCoolDownForFiveMinutesAndSave) {
 
 TEST_F(ServicesController, OffersOfLaterModesRunTheirRegisteredGrantThenSave) {
     shell::obj_services& s = start();
+    shell::set_free_offer_grant(9, {});   // the well's own grant is put back at the end
     s.current_reward = 9;
     s.user_event(4);
     EXPECT_TRUE(log_.has("free offer 9 has no grant"));
@@ -149,7 +151,7 @@ TEST_F(ServicesController, OffersOfLaterModesRunTheirRegisteredGrantThenSave) {
         gameProgress.set("gold", 3);
     });
     s.user_event(4);
-    shell::set_free_offer_grant(9, {});
+    shell::set_free_offer_grant(9, well::grant_well_try);
     EXPECT_EQ(granted, 1);
     EXPECT_EQ(saved().value("gold", 0), 3);
 

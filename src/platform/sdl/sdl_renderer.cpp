@@ -24,21 +24,6 @@ struct SdlTexture : engine::Texture {
     std::uint64_t recorded = 0;          // the screen record that last drew it
 };
 
-// One drawing call of the screen record; complete before the renderer is
-// made or let go.
-struct SdlRenderer::Command {
-    enum class Kind { Clear, Fill, Triangles, Quad, Clip } kind = Kind::Clear;
-    float f[11] = {};
-    int clip[4] = {};
-    double alpha = 1, angle = 0;
-    engine::Color color;
-    engine::BlendMode blend = engine::BlendMode::Normal;
-    bool flip_x = false, flip_y = false, on = false;
-    SdlTexture* tex = nullptr;
-    std::size_t first = 0, count = 0;   // vertices in record_vertices_
-};
-
-SdlRenderer::SdlRenderer() = default;
 }  // namespace platform
 
 namespace engine {
@@ -73,6 +58,21 @@ RgbaImage load_image(const std::string& path) {
 namespace platform {
 
 using engine::Color;
+
+// A drawing call of a screen frame that nobody watches, kept to be replayed.
+struct SdlRenderer::Command {
+    enum class Kind { Clear, Fill, Triangles, Quad, Clip } kind = Kind::Clear;
+    float f[11] = {};
+    int clip[4] = {};
+    double alpha = 1, angle = 0;
+    Color color;
+    engine::BlendMode blend = engine::BlendMode::Normal;
+    bool flip_x = false, flip_y = false, on = false;
+    SdlTexture* tex = nullptr;
+    std::size_t first = 0, count = 0;   // vertices in record_vertices_
+};
+
+SdlRenderer::SdlRenderer() = default;
 
 namespace {
 SDL_BlendMode sdl_blend(engine::BlendMode m) {

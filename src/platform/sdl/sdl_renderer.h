@@ -58,7 +58,7 @@ public:
     void refresh_size();
 
 private:
-    SdlRenderer();
+    SdlRenderer();   // defined where Command is complete (clang needs it for the vector)
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;   // headless image

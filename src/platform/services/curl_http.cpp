@@ -44,7 +44,8 @@ nlohmann::json answer(int id, int status, long http_status, std::string result) 
 
 }  // namespace
 
-CurlHttp::CurlHttp(engine::AsyncQueue& queue, SharedFrameStamp stamp) : queue_(queue), stamp_(std::move(stamp)) {
+CurlHttp::CurlHttp(engine::AsyncQueue& queue, SharedFrameStamp stamp, bool settled)
+    : queue_(queue), stamp_(std::move(stamp)), settled_(settled) {
     init_curl_once();
     worker_ = std::thread([this] { run(); });
 }
@@ -62,7 +63,32 @@ CurlHttp::~CurlHttp() {
 
 void CurlHttp::frame(int frame) {
     stamp_->frame = frame;
+    if (settled_) post_settled(frame);
     flush_logs();
+}
+
+void CurlHttp::deliver(int id, nlohmann::json answer) {
+    if (!settled_) {
+        queue_.post({engine::AsyncKind::Http, std::move(answer)});
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        answers_[id] = std::move(answer);
+    }
+    answered_.notify_all();
+}
+
+void CurlHttp::post_settled(int frame) {
+    std::unique_lock lock(mutex_);
+    while (!due_.empty() && due_.begin()->second <= frame) {
+        const int id = due_.begin()->first;
+        // The transfer's own timeout bounds this wait.
+        answered_.wait(lock, [&] { return answers_.count(id) > 0; });
+        queue_.post({engine::AsyncKind::Http, std::move(answers_[id])});
+        answers_.erase(id);
+        due_.erase(due_.begin());
+    }
 }
 
 void CurlHttp::defer_log(std::string line) {
@@ -82,14 +108,15 @@ void CurlHttp::flush_logs() {
 int CurlHttp::get(const std::string& url, double timeout_seconds) {
     std::lock_guard lock(mutex_);
     const int id = next_id_++;
+    if (settled_) due_[id] = stamp_->frame + 1;
     if (!is_web_url(url)) {
         engine::log_line("http: refusing \"" + url + "\": only http and https addresses are fetched");
-        queue_.post({engine::AsyncKind::Http, answer(id, -1, 0, "")});
+        if (settled_) answers_[id] = answer(id, -1, 0, "");
+        else queue_.post({engine::AsyncKind::Http, answer(id, -1, 0, "")});
         return id;
     }
     long ms = std::isfinite(timeout_seconds) && timeout_seconds > 0 ? std::lround(timeout_seconds * 1000.0) : 10000;
     jobs_.push_back({id, url, std::max(1L, ms)});
-    ++outstanding_;
     wake_.notify_one();
     return id;
 }
@@ -105,7 +132,6 @@ void CurlHttp::run() {
             jobs_.pop_front();
         }
         perform(job);
-        --outstanding_;
     }
 }
 
@@ -113,7 +139,7 @@ void CurlHttp::perform(const Job& job) {
     CURL* curl = curl_easy_init();
     if (!curl) {
         defer_log("http: cannot start a transfer for " + job.url);
-        queue_.post({engine::AsyncKind::Http, answer(job.id, -1, 0, "")});
+        deliver(job.id, answer(job.id, -1, 0, ""));
         return;
     }
     Transfer t{{}, false, &stopping_};
@@ -140,10 +166,10 @@ void CurlHttp::perform(const Job& job) {
     if (rc != CURLE_OK) {
         defer_log("http: GET " + job.url + " failed: " +
                          (t.too_big ? std::string("answer too large") : std::string(curl_easy_strerror(rc))));
-        queue_.post({engine::AsyncKind::Http, answer(job.id, -1, http_status, "")});
+        deliver(job.id, answer(job.id, -1, http_status, ""));
         return;
     }
-    queue_.post({engine::AsyncKind::Http, answer(job.id, 0, http_status, std::move(t.body))});
+    deliver(job.id, answer(job.id, 0, http_status, std::move(t.body)));
 }
 
 }  // namespace platform

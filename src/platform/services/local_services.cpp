@@ -39,7 +39,7 @@ engine::Services make_local_services(const ServicesConfig& config, engine::Async
                                                   ? engine::data_path("remote_config.json")
                                                   : std::filesystem::path(config.remote_config_file);
     s.remote_config = std::make_unique<LocalRemoteConfig>(remote_file, config.remote_config_delay_frames, queue, stamp);
-    s.http = std::make_unique<CurlHttp>(queue, stamp);
+    s.http = std::make_unique<CurlHttp>(queue, stamp, config.settle_network);
     s.tcp = std::make_unique<AsioTcp>(queue, stamp);
     s.device_services = std::make_unique<LocalDeviceServices>(config.headless, stamp);
     return s;

@@ -20,6 +20,9 @@ namespace platform {
 struct ServicesConfig {
     engine::DeviceProfile device;
     bool headless = true;
+    // Network answers reach the game on a fixed frame after their request,
+    // however long the network took (a headless run as fast as it can).
+    bool settle_network = false;
 
     // Date-time number at frame 0. Absent: the real local time at start.
     // Headless: advances exactly 1/60 s per frame_advanced().

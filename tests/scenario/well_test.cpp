@@ -1,0 +1,338 @@
+// The endless well in-process: the real room, coin, hands, shelves, chunks
+// and camera, no renderer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "play_fixture.h"
+#include "shell/builtin_tables.h"
+#include "shot/level_base.h"
+#include "shot/shot_calc.h"
+#include "well/camera.h"
+#include "well/controller.h"
+#include "well/generator.h"
+#include "well/lose_flow.h"
+#include "well/well_coin.h"
+#include "well/well_hands.h"
+
+namespace {
+
+using play_test::PlayRoom;
+using shot::obj_data_obj_full_edit;
+
+// The chunk table is read before the room starts (the services controller does it in a run).
+struct WellTables {
+    WellTables() { shell::load_well_and_pick_up_tables(); }
+};
+
+struct WellRoom : WellTables, PlayRoom {
+    WellRoom() : PlayRoom("room_well") {}
+    well::obj_well_controller& ctl() { return *room().first<well::obj_well_controller>(); }
+    well::well_cam_mover& cam() { return *room().first<well::well_cam_mover>(); }
+    obj_data_obj_full_edit* launch_shelf() {
+        return dynamic_cast<obj_data_obj_full_edit*>(hand().my_table.get());
+    }
+    // The goal shelf next above the hand's own: the lowest goal above it.
+    obj_data_obj_full_edit* next_goal() {
+        engine::Instance* mine = hand().my_table.get();
+        obj_data_obj_full_edit* best = nullptr;
+        for (obj_data_obj_full_edit* o : room().all<obj_data_obj_full_edit>())
+            if (o != mine && o->object_name() == "obj_shelf" && o->y < mine->y - 100 && (!best || o->y > best->y))
+                best = o;
+        return best;
+    }
+    bool settled() { return ready() && cam().move == 0; }
+    // The waiting coin let go just above a point, as a shot coin.
+    shot::obj_n_coin& drop_waiting(double x, double y) {
+        shot::obj_n_coin& c = *hand().coin.get();
+        c.place(x, y, 0);
+        c.set_physics(true);
+        c.shot_done = 1;
+        c.fly = 1;
+        hand().ex_coin = 0;
+        return c;
+    }
+};
+
+TEST(Well, HandsStandBesideTheirTableAndMirrorTheDrag) {
+    WellRoom w;
+    ASSERT_GE(w.wait_ready(), 0);
+    shot::obj_table& table = *w.room().first<shot::obj_table>();
+    struct Case {
+        const char* side;
+        const char* type;
+        double hand_x, coin_dx, dx;
+    };
+    for (const Case& c : {Case{"left", "obj_n_joystick_left", 396, 80, -4}, Case{"right", "obj_n_joystick_right", 860, -66, 4}}) {
+        SCOPED_TRACE(c.side);
+        table.set_pose(600, 1500, 0);
+        table.hand_dir = c.side;
+        table.user_event(15);
+        w.run(1);
+        shot::obj_n_joystick& h = w.hand();
+        EXPECT_EQ(h.object_name(), c.type);
+        EXPECT_NEAR(h.x, c.hand_x, 0.01);
+        EXPECT_NEAR(h.coin_point().x - h.x, c.coin_dx, 0.1);
+        h.start_touch_x = 500, h.start_touch_y = 300;
+        shot::calc_shot(h, 600, 600);
+        EXPECT_DOUBLE_EQ(h.dx, c.dx);
+        EXPECT_GT(h.power_percent, 0);
+    }
+}
+
+TEST(Well, GeneratedShelvesRiseBySideAndCarryFourTorches) {
+    WellRoom w;
+    ASSERT_GE(w.wait_ready(), 0);
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        w.g.seed(seed);
+        engine::Instance* end = w.ctl().st_obj.get();
+        ASSERT_NE(end, nullptr);
+        const int torches_before = int(w.room().all_named("obj_fire").size());
+        for (int i = 0; i < 10; ++i) {
+            const std::string side = well::chain_side(end);
+            engine::Instance* next = well::generate_well_objects(w.room(), 1, end, i == 0 && seed % 2 == 0);
+            const double aside = (next->x - end->x) * (side == "left" ? 1 : -1), rise = end->y - next->y;
+            EXPECT_GE(aside, 270);
+            EXPECT_LE(aside, 545);
+            EXPECT_GE(rise - aside, 490);
+            EXPECT_LE(rise - aside, 515);
+            end = next;
+        }
+        engine::Instance* top = well::generate_well_objects(w.room(), 10, end, true);
+        EXPECT_EQ(int(w.room().all_named("obj_fire").size()) - torches_before, 4 + (seed % 2 == 0 ? 1 : 0));
+        w.ctl().st_obj = top;
+    }
+}
+
+TEST(Well, ChunkChoiceFollowsTheRecordAndTheSide) {
+    WellRoom w;
+    ASSERT_EQ(shell::levels_struct.size(), 26u);
+    for (const char* side : {"left", "right"})
+        for (int record : {50, 51}) {
+            std::set<int> seen;
+            for (int i = 0; i < 300; ++i) {
+                w.run(1);   // a new clock for the reseed
+                const int e = well::choose_chunk(side, record);
+                ASSERT_GE(e, 2);
+                ASSERT_LE(e, well::chunk_range_top(record));
+                const auto& anchor = shell::levels_struct[e]["obj"].back();
+                EXPECT_EQ(anchor["hand_dir"], side);
+                seen.insert(e);
+            }
+            EXPECT_EQ(*seen.rbegin() > 15, record > 50) << side << " " << record;
+        }
+    for (const char* odd : {"", "up", "Left"}) EXPECT_EQ(well::choose_chunk(odd, 0), -1) << odd;
+}
+
+TEST(Well, RewardStepsByRecord) {
+    struct Case {
+        int record, total;
+    };
+    for (const Case& c : {Case{9, 0}, Case{10, 1}, Case{14, 1}, Case{15, 3}, Case{20, 6}, Case{25, 11}}) {
+        int sum = 0;
+        for (int r = 1; r <= c.record; ++r) sum += well::next_rew(r);
+        EXPECT_EQ(sum, c.total) << c.record;
+    }
+}
+
+TEST(Well, AClimbByDroppedCoinsStaysBoundedAndKeepsTheBest) {
+    WellRoom w;
+    const int kShelves = 300;
+    for (int n = 1; n <= kShelves; ++n) {
+        ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0) << "shelf " << n;
+        obj_data_obj_full_edit* goal = w.next_goal();
+        ASSERT_NE(goal, nullptr) << "shelf " << n;
+        const int goal_id = goal->id();
+        w.drop_waiting(goal->x, goal->bbox().top - 40);
+        ASSERT_GE(w.run_until([&] { return w.ctl().curr_record == n; }, 1200), 0)
+            << "shelf " << n << " cnt " << w.counter().cnt << " goal alive " << (w.g.find(goal_id) != nullptr)
+            << " coins " << w.coins().size() << " coin " << w.coins()[0]->x << "," << w.coins()[0]->y << " fly "
+            << w.coins()[0]->fly << " view " << w.room().view.x << "," << w.room().view.y << " goal " << goal->x << "," << goal->y << " body " << goal->body()->enabled() << " vis " << goal->visible;
+        ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0) << "shelf " << n;
+        ASSERT_EQ(w.hand().my_table.get() ? w.hand().my_table.get()->id() : 0, goal_id)
+            << w.room().all<shot::obj_n_joystick>().size() << " " << w.hand().object_name() << " " << w.hand().id() << " alive " << (w.g.find(goal_id) != nullptr) << " y " << goal->y << " view " << w.room().view.y;
+        // The hand is back at its place on the screen.
+        const engine::View& v = w.room().view;
+        const bool right = w.hand().object_name() == "obj_n_joystick_right";
+        EXPECT_NEAR(w.hand().x - v.x, (right ? 0.8 : 0.2) * v.w, 1.0);
+        EXPECT_NEAR(w.hand().y - v.y, 0.7 * v.h, 1.0);
+        // Nothing far below; shelves above.
+        for (obj_data_obj_full_edit* o : w.room().all<obj_data_obj_full_edit>())
+            EXPECT_LE(o->y, v.y + v.h / 2 + 1500) << o->object_name();
+        EXPECT_NE(w.next_goal(), nullptr);
+        EXPECT_EQ(shell::gameProgress.num("well_record"), n);
+        if (n % 50 == 0) {
+            EXPECT_LT(int(w.room().all<obj_data_obj_full_edit>().size()), 60) << "shelf " << n;
+            EXPECT_LT(int(w.room().instances().size()), 120) << "shelf " << n;
+        }
+    }
+    EXPECT_GE(w.counter().cnt, 2);   // scoring never costs a try (try coins may add some)
+}
+
+// Loses the waiting coin out of the view's left side, once the hand is ready.
+void lose_a_coin(WellRoom& w) {
+    ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+    const engine::View& v = w.room().view;
+    w.drop_waiting(v.x - 200, w.hand().y - 300);
+    w.run(3);
+}
+
+TEST(Well, LostCoinsCostTriesThenContinuesUntilTheButtonGreys) {
+    WellRoom w;
+    for (int i = 0; i < 3; ++i) lose_a_coin(w);
+    EXPECT_EQ(w.counter().cnt, -1);
+    for (int round = 0; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        w.run(30);
+        auto* panel = dynamic_cast<well::obj_well_lose_panel*>(w.room().first_named("obj_well_lose_panel"));
+        ASSERT_NE(panel, nullptr);
+        nlohmann::json j;
+        panel->dump_fields(j);
+        EXPECT_EQ(j["tries_left"], 3 - round);
+        auto* more = dynamic_cast<well::obj_btn_well_watch_ads*>(w.room().first_named("obj_btn_well_watch_ads"));
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->available(), round < 3);
+        more->user_event(15);
+        w.run(2);
+        if (round == 3) {
+            EXPECT_NE(w.room().first_named("obj_well_lose_panel"), nullptr) << "grey: nothing happens";
+            break;
+        }
+        EXPECT_EQ(w.room().first_named("obj_well_lose_panel"), nullptr);
+        EXPECT_EQ(w.counter().cnt, 0);
+        lose_a_coin(w);
+    }
+}
+
+TEST(Well, BackDuringARunWarnsAndLeaveReachesTheMenu) {
+    struct Case {
+        const char* name;
+        std::function<void(WellRoom&)> act;
+        const char* room_after;
+    };
+    const std::vector<Case> cases = {
+        {"Continue", [](WellRoom& w) { w.room().first_named("obj_btn_well_att_cont")->user_event(15); }, "room_well"},
+        {"Leave", [](WellRoom& w) { w.room().first_named("obj_btn_well_att_exit")->user_event(15); }, "room_main_menu"},
+        {"Back again", [](WellRoom& w) { w.room().first_named("obj_btn_back")->user_event(15); }, "room_main_menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WellRoom w;
+        ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+        w.room().first_named("obj_btn_back")->user_event(15);
+        w.run(30);
+        ASSERT_NE(w.room().first_named("obj_well_att_panel"), nullptr);
+        c.act(w);
+        w.run(3);
+        EXPECT_EQ(w.room().name(), c.room_after);
+        if (std::string(c.room_after) == "room_well") {
+            EXPECT_EQ(w.room().first_named("obj_well_att_panel"), nullptr);
+            EXPECT_FALSE(w.room().exists<shell::obj_scr_block>());
+        }
+    }
+}
+
+TEST(Well, TheBestIsOnDiskHoweverTheRunEnds) {
+    for (const char* ending : {"retry", "leave", "lose back"}) {
+        SCOPED_TRACE(ending);
+        WellRoom w;
+        for (int n = 1; n <= 2; ++n) {
+            ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+            obj_data_obj_full_edit* goal = w.next_goal();
+            w.drop_waiting(goal->x, goal->bbox().top - 40);
+            ASSERT_GE(w.run_until([&] { return w.ctl().curr_record == n; }, 1200), 0);
+        }
+        const std::string e = ending;
+        if (e == "leave") {
+            w.room().first_named("obj_btn_back")->user_event(15);
+            w.run(30);
+            w.room().first_named("obj_btn_well_att_exit")->user_event(15);
+        } else {
+            for (int i = 0; i < 3; ++i) lose_a_coin(w);
+            w.run(30);
+            ASSERT_NE(w.room().first_named("obj_well_lose_panel"), nullptr);
+            if (e == "retry") w.room().first_named("obj_btn_well_restart")->user_event(15);
+            else w.room().first_named("obj_btn_back")->user_event(15);
+        }
+        w.run(3);
+        const auto saved = shell::read_progress_file();
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ((*saved)["well_record"], 2);
+    }
+}
+
+// The flights of a straight pull from a left hand on an untilted table, with
+// nothing in the way: the coin's offsets from the hand, frame by frame.
+struct Flight {
+    double pull;
+    std::vector<engine::Vec2> path;   // (right of the hand, above the hand)
+};
+
+std::vector<Flight> free_flights() {
+    std::vector<Flight> out;
+    for (double pull = 220; pull <= 400; pull += 10) {
+        WellRoom w;
+        EXPECT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+        const double hx = w.hand().x, hy = w.hand().y;
+        for (obj_data_obj_full_edit* o : w.room().all<obj_data_obj_full_edit>()) o->destroy();
+        const int id = w.shoot(pull, 0);
+        Flight f{pull, {}};
+        for (int n = 0; n < 240; ++n) {
+            shot::obj_n_coin* c = w.find_coin(id);
+            if (!c || hy - c->y < -600) break;
+            f.path.push_back({c->x - hx, hy - c->y});
+            w.run(1);
+        }
+        out.push_back(f);
+    }
+    return out;
+}
+
+// The pull whose falling coin crosses the shelf's height nearest the shelf's middle.
+double pull_for(const std::vector<Flight>& flights, double aside, double up) {
+    double best = flights.front().pull, miss = 1e9;
+    for (const Flight& f : flights)
+        for (std::size_t i = 1; i < f.path.size(); ++i) {
+            const engine::Vec2 a = f.path[i - 1], b = f.path[i];
+            if (!(a.y >= up && b.y < up) || b.y >= a.y) continue;
+            const double t = (a.y - up) / (a.y - b.y), x = a.x + (b.x - a.x) * t;
+            if (std::fabs(x - aside) < miss) miss = std::fabs(x - aside), best = f.pull;
+        }
+    return best;
+}
+
+// The generated stretch of a run (the ten shelves before the first chunk) by real shots.
+TEST(Well, AScriptedPlayerClimbsByRealShots) {
+    const std::vector<Flight> flights = free_flights();
+    WellRoom w;
+    int shots = 0;
+    while (w.ctl().curr_record < 10 && shots < 40) {
+        if (w.room().first_named("obj_well_lose_panel")) {
+            auto* more = w.room().first_named("obj_btn_well_watch_ads");
+            ASSERT_TRUE(more && dynamic_cast<well::obj_btn_well_watch_ads*>(more)->available())
+                << "out of tries at record " << w.ctl().curr_record << " after " << shots << " shots";
+            more->user_event(15);
+            w.run(2);
+        }
+        ASSERT_GE(w.run_until([&] { return w.settled() || w.room().first_named("obj_well_lose_panel"); }, 3000), 0);
+        if (!w.settled()) continue;
+        obj_data_obj_full_edit* goal = w.next_goal();
+        ASSERT_NE(goal, nullptr);
+        const bool right = w.hand().object_name() == "obj_n_joystick_right";
+        const double aside = (goal->x - w.hand().x) * (right ? -1 : 1);
+        const double up = w.hand().y - (goal->bbox().top - 12);
+        // The press may start anywhere but on a prop or a button.
+        const double pull = pull_for(flights, aside, up);
+        int launched = 0;
+        for (engine::Vec2 at : {engine::Vec2{500, 300}, engine::Vec2{700, 1100}, engine::Vec2{300, 900}})
+            if (!launched) launched = w.shoot(pull, 0, at.x, at.y);
+        ASSERT_NE(launched, 0) << "no press point free at record " << w.ctl().curr_record;
+        ++shots;
+        w.run_until([&] { return w.settled() || w.room().first_named("obj_well_lose_panel"); }, 3000);
+    }
+    EXPECT_GE(w.ctl().curr_record, 10) << shots << " shots";
+    EXPECT_EQ(shell::gameProgress.num("well_record"), w.ctl().curr_record);
+}
+
+}  // namespace
