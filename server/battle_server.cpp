@@ -42,6 +42,8 @@ struct Client {
 
 using ClientPtr = std::shared_ptr<Client>;
 
+constexpr int kEndLingerMs = 3000;   // how long an ended client is still read
+
 }  // namespace
 
 struct Server::Impl {
@@ -128,7 +130,8 @@ struct Server::Impl {
             }
             if (c->closed) return;
             if (ec) {
-                close(c, ec == asio::error::eof ? "left" : "lost: " + ec.message());
+                if (c->state == State::Ended) shut(c);   // its pair is over: nothing to tell
+                else close(c, ec == asio::error::eof ? "left" : "lost: " + ec.message());
                 return;
             }
             read(c);
@@ -152,7 +155,7 @@ struct Server::Impl {
             }
             c->out.pop_front();
             if (!c->out.empty()) write(c);
-            else if (c->state == State::Ended) shut(c);
+            else if (c->state == State::Ended) hang_up(c);
         });
     }
 
@@ -161,7 +164,21 @@ struct Server::Impl {
         if (c->closed) return;
         c->state = State::Ended;
         c->timer.cancel();
-        if (!c->writing && c->out.empty()) shut(c);
+        if (!c->writing && c->out.empty()) hang_up(c);
+    }
+
+    // The end of an ended client's connection: nothing more goes to it, but
+    // what it still sends is read for a while, so the loser's own "GG" after
+    // its partner's is heard and logged. It closes when the client does, or
+    // at the latest after the linger.
+    void hang_up(const ClientPtr& c) {
+        if (c->closed) return;
+        std::error_code ignored;
+        c->socket.shutdown(tcp::socket::shutdown_send, ignored);
+        c->timer.expires_after(std::chrono::milliseconds(kEndLingerMs));
+        c->timer.async_wait([this, c](std::error_code e) {
+            if (!e) shut(c);
+        });
     }
 
     void shut(const ClientPtr& c) {
@@ -197,8 +214,13 @@ struct Server::Impl {
             greet(c);
             return;
         }
-        if (c->state == State::Ended) return;
         const std::string code = line.substr(0, 2);
+        if (c->state == State::Ended) {
+            if (code == "GG")
+                log("client " + std::to_string(c->id) + " after its pair ended (" + battle_protocol::log_cut(line) +
+                    ")");
+            return;
+        }
         if (code == "ST") {
             c->start_line = line;
             if (c->partner) exchange_starts(c);

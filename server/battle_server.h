@@ -7,8 +7,8 @@
 // pass becomes its partner with the other digit. Once both have sent their
 // "ST", each receives the other's. From then on "SH", "RP" and "GG" (with or
 // without a code) go to the partner exactly as sent, less the zero bytes;
-// a "GG" ends the pair, and a client that goes away takes its partner's
-// connection with it. A client that leaves while it waits is never paired.
+// a "GG" ends the pair (a "GG" the other side still sends is logged, not
+// relayed), and a client that goes away takes its partner's connection with it. A client that leaves while it waits is never paired.
 //
 // Everything runs on one thread: run() until stop() (which any thread may call).
 #include <functional>

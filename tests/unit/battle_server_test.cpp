@@ -106,10 +106,19 @@ TEST_F(BattleServerTest, PairsInOrderOfArrivalAndRelaysExactly) {
     EXPECT_NE(a->wait_for("SH-1e-07:0:1\n").find("Eve\nSH-1e-07:0:1\n"), std::string::npos);
 
     // A loss ends the pair: the code goes over, and both connections close.
+    // The other side's own "GG" after it is logged too, and goes nowhere.
     b->send(frame_line("GG1"));
     EXPECT_NE(a->wait_for("GG1\n").find("SH-1e-07:0:1\nGG1\n"), std::string::npos);
     EXPECT_TRUE(a->wait_for_close());
     EXPECT_TRUE(b->wait_for_close());
+    a->send(frame_line("GG"));
+    for (int i = 0; i < 400 && !logged("after its pair ended (GG)"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string all = whole_log();
+    const auto first_gg = all.find("(GG1)"), second_gg = all.find("after its pair ended (GG)");
+    ASSERT_NE(second_gg, std::string::npos) << all;
+    EXPECT_LT(first_gg, second_gg) << all;
+    EXPECT_EQ(b->received().find("GG\n"), std::string::npos) << "not relayed";
     EXPECT_TRUE(c->send(frame_line("PI")));
     EXPECT_FALSE(c->wait_for_close(std::chrono::milliseconds(50))) << "the waiting client stays";
     EXPECT_EQ(c->received(), "HS" + std::to_string(fc) + "\n");
