@@ -38,11 +38,11 @@ struct Client {
     int first = 0;               // the digit of its "HS"
     std::string start_line;      // its "ST", once sent
     std::shared_ptr<Client> partner;
+    bool awaits_gg = false;      // its pair was ended by the partner's "GG"
 };
 
 using ClientPtr = std::shared_ptr<Client>;
 
-constexpr int kEndLingerMs = 3000;   // how long an ended client is still read
 
 }  // namespace
 
@@ -167,15 +167,16 @@ struct Server::Impl {
         if (!c->writing && c->out.empty()) hang_up(c);
     }
 
-    // The end of an ended client's connection: nothing more goes to it, but
-    // what it still sends is read for a while, so the loser's own "GG" after
-    // its partner's is heard and logged. It closes when the client does, or
-    // at the latest after the linger.
+    // The end of an ended client's connection. The one that was told of the
+    // other's "GG" is kept a while, so its own "GG" is heard and logged; it
+    // closes then, when it goes, or at the latest after the linger.
     void hang_up(const ClientPtr& c) {
         if (c->closed) return;
-        std::error_code ignored;
-        c->socket.shutdown(tcp::socket::shutdown_send, ignored);
-        c->timer.expires_after(std::chrono::milliseconds(kEndLingerMs));
+        if (!c->awaits_gg || config.end_linger_ms <= 0) {
+            shut(c);
+            return;
+        }
+        c->timer.expires_after(std::chrono::milliseconds(config.end_linger_ms));
         c->timer.async_wait([this, c](std::error_code e) {
             if (!e) shut(c);
         });
@@ -216,9 +217,11 @@ struct Server::Impl {
         }
         const std::string code = line.substr(0, 2);
         if (c->state == State::Ended) {
-            if (code == "GG")
+            if (code == "GG" && c->awaits_gg) {
                 log("client " + std::to_string(c->id) + " after its pair ended (" + battle_protocol::log_cut(line) +
                     ")");
+                shut(c);
+            }
             return;
         }
         if (code == "ST") {
@@ -241,6 +244,7 @@ struct Server::Impl {
                     std::to_string(c->id) + " (" + battle_protocol::log_cut(line) + ")");
                 c->partner.reset();
                 p->partner.reset();
+                p->awaits_gg = true;
                 end_after_flush(c);
                 end_after_flush(p);
             }

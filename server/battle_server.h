@@ -26,6 +26,7 @@ struct Config {
     int turn_limit_ms = 0;             // > 0: "TO" to a player who has not shot within this long
     int max_clients = 64;              // connections beyond this are closed at once
     int auth_limit_ms = 10000;         // a client must send the password within this long
+    int end_linger_ms = 3000;          // how long the side told of a "GG" may still send its own
     std::function<void(const std::string&)> log;   // one line per event; stderr when empty
 };
 

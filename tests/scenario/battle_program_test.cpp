@@ -32,7 +32,7 @@ class ServerProcess {
 public:
     explicit ServerProcess(const std::filesystem::path& dir) {
         const std::string port_file = (dir / "port.txt").string();
-        const std::string log = (dir / "server.log").string();
+        const std::string& log = log_ = (dir / "server.log").string();
         std::vector<std::string> args = {COINSHELF_BATTLE_SERVER_BIN, "--port", "0", "--port-file", port_file,
                                          "--seed", "5"};
         std::vector<char*> argv;
@@ -55,10 +55,16 @@ public:
         waitpid(pid_, &status, 0);
     }
     int port() const { return port_; }
+    bool logged(const std::string& text) const {
+        std::ifstream in(log_);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all.find(text) != std::string::npos;
+    }
 
 private:
     pid_t pid_ = -1;
     int port_ = 0;
+    std::string log_;
 };
 
 const nlohmann::json* client(const nlohmann::json& dump) { return instance(dump, "obj_MP_srv"); }
@@ -176,9 +182,16 @@ TEST(BattleProgram, ADuelWithABetPlaysToItsEnd) {
             std::vector<std::string> script = {"room_multiplayer_bookmaker+30 tap obj_btn_bookmaker_fight_with_bet",
                                                "TURN+20 " + p.drag};
             for (int i = 0; i < 3; ++i) script.push_back("TURN++20 " + p.drag);
+            // After the last shot, a look every 100 frames: the result panels show 210.
+            for (int i = 1; i <= 10; ++i) script.push_back("TURN+" + std::to_string(i * 100) + " dump end" + std::to_string(i));
             p.run = run_program(p.dir, "room_multiplayer_bookmaker", {"PlayerName=" + p.name, "gold=10"}, script, 4200,
                                 "1152x2048", flags);
         });
+        // Ann is the first to connect, so the server's draw (seed 5) lets Bob shoot first: Ann loses
+        // after her fourth shot, and both play four turns.
+        if (&p == &players[0])
+            for (int i = 0; i < 1000 && !server.logged("client 1 greeted"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     for (std::thread& t : games) t.join();
     // Both end in the main menu; the game may end before every scripted turn came.
@@ -195,5 +208,30 @@ TEST(BattleProgram, ADuelWithABetPlaysToItsEnd) {
     EXPECT_LT(bob["progress"]["Victory_1_progress"].get<double>(), 0) << "complete, its banner shown";
     std::ifstream log_in(dir.path() / "server.log");
     const std::string log((std::istreambuf_iterator<char>(log_in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(log.find("(GG0)"), std::string::npos) << "Ann's loss ends the pair: " << log;
+    const auto ann_gg = log.find("(GG0)");
+    EXPECT_NE(ann_gg, std::string::npos) << "Ann's loss ends the pair: " << log;
+    EXPECT_NE(log.find("after its pair ended (GG)", ann_gg == std::string::npos ? 0 : ann_gg), std::string::npos)
+        << "then Bob's own GG: " << log;
+
+    // Each side's look while its result panel shows.
+    auto at_panel = [](const program_test::Run& run, const std::string& panel) -> const nlohmann::json* {
+        for (int i = 1; i <= 10; ++i) {
+            auto it = run.at.find("end" + std::to_string(i));
+            if (it != run.at.end() && it->second.is_object() && instance(it->second, panel)) return &it->second;
+        }
+        return nullptr;
+    };
+    auto scored = [](const nlohmann::json& dump) {
+        int n = 0;
+        for (const nlohmann::json& i : dump["instances"])
+            if (i["type"] == "obj_n_coin" && i.value("_score", 0) != 0) ++n;
+        return n;
+    };
+    const nlohmann::json* ann_end = at_panel(players[0].run, "obj_MP_lose_panel");
+    const nlohmann::json* bob_end = at_panel(players[1].run, "obj_MP_win_panel");
+    ASSERT_TRUE(ann_end) << "Ann's lose panel was never seen";
+    ASSERT_TRUE(bob_end) << "Bob's win panel was never seen";
+    EXPECT_EQ((*instance(*ann_end, "obj_MP_lose_panel"))["lose_cause"], "OUT OF COINS");
+    EXPECT_GT(scored(*bob_end), 0);
+    EXPECT_EQ(scored(*bob_end), scored(*ann_end)) << "Bob's scored coins, as rebuilt on Ann's table";
 }

@@ -109,11 +109,9 @@ TEST_F(BattleServerTest, PairsInOrderOfArrivalAndRelaysExactly) {
     // The other side's own "GG" after it is logged too, and goes nowhere.
     b->send(frame_line("GG1"));
     EXPECT_NE(a->wait_for("GG1\n").find("SH-1e-07:0:1\nGG1\n"), std::string::npos);
-    EXPECT_TRUE(a->wait_for_close());
     EXPECT_TRUE(b->wait_for_close());
     a->send(frame_line("GG"));
-    for (int i = 0; i < 400 && !logged("after its pair ended (GG)"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(a->wait_for_close());
     const std::string all = whole_log();
     const auto first_gg = all.find("(GG1)"), second_gg = all.find("after its pair ended (GG)");
     ASSERT_NE(second_gg, std::string::npos) << all;
