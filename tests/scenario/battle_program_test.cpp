@@ -235,3 +235,27 @@ TEST(BattleProgram, ADuelWithABetPlaysToItsEnd) {
     EXPECT_GT(scored(*bob_end), 0);
     EXPECT_EQ(scored(*bob_end), scored(*ann_end)) << "Bob's scored coins, as rebuilt on Ann's table";
 }
+
+// Against the computer (the server's port closed) with a bet: the game plays
+// to a result and the bet is settled once.
+TEST(BattleProgram, ABetAgainstTheComputerIsSettled) {
+    int closed_port = 0;
+    {
+        testing_support::TcpListener gone;
+        closed_port = gone.port();
+    }
+    testing_support::TempDir dir{"battle-bot-bet"};
+    std::vector<std::string> script = {"room_multiplayer_bookmaker+30 tap obj_btn_bookmaker_fight_with_bet",
+                                       "TURN+20 drag 500 300 500 900 10"};
+    for (int i = 0; i < 3; ++i) script.push_back("TURN++20 drag 500 300 500 900 10");
+    const program_test::Run run =
+        run_program(dir.path(), "room_multiplayer_bookmaker", {"PlayerName=Ann", "gold=10"}, script, 4200, "1152x2048",
+                    "--fps 240 --setting battle_server_host=127.0.0.1 --setting battle_server_port=" +
+                        std::to_string(closed_port));
+    // Whichever side runs out first, the stake is paid or lost once, and the game is back in the menu.
+    ASSERT_TRUE(run.last.is_object());
+    EXPECT_EQ(run.last["room"], "room_main_menu");
+    const double gold = run.last["progress"].value("gold", -1.0);
+    EXPECT_TRUE(gold == 12 || gold == 7) << gold;
+    EXPECT_EQ(run.last["progress"]["Victory_1_progress"], 0) << "a computer win moves no Victory";
+}
