@@ -437,4 +437,56 @@ TEST(ArcadeTutorialProgram, ANewPlayerFollowsEveryHandAndTheStepsAreKept) {
     EXPECT_FALSE(has(f.at.at("off"), "obj_hand_click"));
 }
 
+// The token without tokens: with no gold it opens the store while the level
+// waits, and Back comes back into that same level; with gold the exchange
+// sells tokens and a second tap places the shelf at the room's centre.
+TEST(ArcadeTutorialProgram, TheTokenWithoutTokensGoesToTheStoreOrTheExchange) {
+    std::vector<std::string> sets = {"v_28=1", "firstEnterMenu=1", "entered_menu=1", "ark_hlp_stage=3", "polka_token=0"};
+    for (int n = 1; n <= 7; ++n) sets.push_back("Room_" + std::to_string(n) + "=3");
+    const std::vector<std::string> tap = {at(210, "press", {345, 1850}), at(212, "release", {345, 1850})};
+
+    testing_support::TempDir poor("coinshelf_token_store");
+    std::vector<std::string> s = {at(200, "dump level")};
+    s.insert(s.end(), tap.begin(), tap.end());
+    s.insert(s.end(), {"room_store+60 dump store", "room_store+62 press 38 27", "room_store+64 release 38 27",
+                       "room_store+160 dump back", "room_store+170 quit"});
+    std::vector<std::string> no_gold = sets;
+    no_gold.push_back("gold=0");
+    const program_test::Run r = program_test::run_program(poor.path(), "", no_gold, s, 900, "288x512", "--level 8");
+    ASSERT_TRUE(r.at.count("level") && r.at.count("store"));
+    EXPECT_EQ(r.at.at("store")["room"], "room_store");
+    EXPECT_EQ(r.at.at("store")["kept_rooms"], json::array({"room_arkade_stage"}));
+    EXPECT_EQ(r.last["room"], "room_arkade_stage") << "Back returns into the level";
+    EXPECT_EQ(control_in(r.last)["id"], control_in(r.at.at("level"))["id"]) << "the same level, kept alive";
+    EXPECT_EQ(control_in(r.last)["_level"], 8);
+    EXPECT_EQ(control_in(r.last)["coin_pick_up_cnt"], control_in(r.at.at("level"))["coin_pick_up_cnt"]);
+    EXPECT_EQ(r.last["progress"]["polka_token"], 0);
+    EXPECT_TRUE(has(r.last, "obj_polka_token"));
+
+    testing_support::TempDir rich("coinshelf_token_exchange");
+    s = tap;
+    s.insert(s.end(), {at(260, "dump offer"), at(270, "press", {576, 1264}), at(272, "release", {576, 1264}),
+                       at(330, "dump bought")});
+    s.push_back(at(340, "press", {345, 1850}));
+    s.push_back(at(342, "release", {345, 1850}));
+    s.insert(s.end(), {at(380, "dump placed"), at(390, "quit")});
+    std::vector<std::string> gold = sets;
+    gold.push_back("gold=5");
+    const program_test::Run e = program_test::run_program(rich.path(), "", gold, s, 900, "288x512", "--level 8");
+    ASSERT_TRUE(e.at.count("offer") && e.at.count("bought") && e.at.count("placed"));
+    const json* panel = program_test::instance(e.at.at("offer"), "obj_dialog_panel");
+    ASSERT_NE(panel, nullptr) << "the exchange opens";
+    EXPECT_EQ((*panel)["dialog_number"], 2);
+    EXPECT_FALSE(has(e.at.at("offer"), "obj_polka_help"));
+    EXPECT_EQ(e.at.at("bought")["progress"]["gold"], 4);
+    EXPECT_EQ(e.at.at("bought")["progress"]["polka_token"], (*panel)["token_count"]);
+    EXPECT_FALSE(has(e.at.at("bought"), "obj_dialog_panel"));
+    const json* shelf = program_test::instance(e.at.at("placed"), "obj_polka_help");
+    ASSERT_NE(shelf, nullptr) << "the second tap places the shelf";
+    EXPECT_NEAR((*shelf)["x"].get<double>(), 576, 1);
+    EXPECT_NEAR((*shelf)["y"].get<double>(), 1024, 1);
+    EXPECT_EQ(e.at.at("placed")["progress"]["polka_token"], (*panel)["token_count"].get<int>() - 1);
+    EXPECT_FALSE(has(e.at.at("placed"), "obj_polka_token"));
+}
+
 }  // namespace
