@@ -489,4 +489,68 @@ TEST(ArcadeTutorialProgram, TheTokenWithoutTokensGoesToTheStoreOrTheExchange) {
     EXPECT_FALSE(has(e.at.at("placed"), "obj_polka_token"));
 }
 
+// The game's data with level 8 given a laser, a bubble emitter and a fan that
+// blows its bubbles into the left margin; the program reads it through
+// COINSHELF_DATA for the one run.
+TEST(ArcadePropsProgram, TheLaserCyclesAndTheEmitterReplacesItsBubble) {
+    testing_support::TempDir dir("coinshelf_props_program");
+    const std::filesystem::path game = dir.path() / "game";
+    std::filesystem::create_directories(game);
+    for (const auto& e : std::filesystem::directory_iterator(COINSHELF_DATA_DIR))
+        if (e.path().filename() != "levels.json") std::filesystem::create_directory_symlink(e.path(), game / e.path().filename());
+    json levels = json::parse(std::ifstream(std::filesystem::path(COINSHELF_DATA_DIR) / "levels.json"));
+    auto rec = [](int x, int y, int rot) {
+        return json{{"_x", x}, {"_y", y}, {"_dep", -2}, {"_phyrot", rot}, {"_goal", 0}, {"_exist", 1}};
+    };
+    levels["8"]["obj_lazer_gun"] = {{"1", rec(250, 1067, 0)}};
+    levels["8"]["obj_bubble_emit"] = {{"1", rec(300, 700, 0)}};
+    levels["8"]["obj_fan"] = {{"1", rec(560, 700, 90)}};
+    std::ofstream(game / "levels.json") << levels.dump();
+
+    // Dump N is taken on the level's frame N + 1.
+    const std::vector<std::pair<int, int>> laser = {{0, 0}, {1, 1}, {299, 1}, {300, 0}, {450, 0}, {451, 1}};
+    std::vector<std::string> s;
+    for (int f = 0; f <= 451; ++f) {
+        if (f >= 60 && f <= 100) s.push_back(at(f, "dump bubble" + std::to_string(f)));
+        for (const auto& [frame, on] : laser)
+            if (frame == f) s.push_back(at(f, "dump laser" + std::to_string(f)));
+    }
+    s.push_back(at(452, "quit"));
+    std::vector<std::string> sets = {"v_28=1", "firstEnterMenu=1", "entered_menu=1", "ark_hlp_stage=3"};
+    for (int n = 1; n <= 7; ++n) sets.push_back("Room_" + std::to_string(n) + "=3");
+    ::setenv("COINSHELF_DATA", game.c_str(), 1);
+    const program_test::Run r = program_test::run_program(dir.path(), "", sets, s, 900, "288x512", "--level 8");
+    ::unsetenv("COINSHELF_DATA");
+
+    for (const auto& [frame, on] : laser) {
+        const json& d = r.at.at("laser" + std::to_string(frame));
+        const json* gun = program_test::instance(d, "obj_lazer_gun");
+        ASSERT_NE(gun, nullptr) << frame;
+        EXPECT_EQ((*gun)["turn_on"], on) << "dump " << frame;
+        const json* beam = program_test::instance(d, "obj_lazer_impact");
+        ASSERT_NE(beam, nullptr);
+        EXPECT_EQ((*beam)["coll"], 0) << "nothing in the way";
+    }
+
+    // The fan drives the first bubble into the margin: it pops and the
+    // emitter makes the next one at its own spot on the following frame.
+    int popped = -1;
+    for (int f = 60; f < 100 && popped < 0; ++f) {
+        const json& d = r.at.at("bubble" + std::to_string(f));
+        const json& next = r.at.at("bubble" + std::to_string(f + 1));
+        const json* b = program_test::instance(d, "obj_bubble");
+        if (b && (*program_test::instance(d, "obj_bubble_emit"))["made"] == 1 && !has(next, "obj_bubble")) popped = f + 1;
+    }
+    ASSERT_GE(popped, 0) << "the first bubble pops in the margin";
+    const json& gone = r.at.at("bubble" + std::to_string(popped));
+    EXPECT_TRUE(has(gone, "obj_bubble_pop"));
+    EXPECT_LT((*program_test::instance(r.at.at("bubble" + std::to_string(popped - 1)), "obj_bubble"))["x"].get<double>(), 100);
+    const json& made = r.at.at("bubble" + std::to_string(popped + 1));
+    EXPECT_EQ((*program_test::instance(made, "obj_bubble_emit"))["made"], 2);
+    const json* fresh = program_test::instance(made, "obj_bubble");
+    ASSERT_NE(fresh, nullptr) << "a new bubble the next frame";
+    EXPECT_NEAR((*fresh)["x"].get<double>(), 300, 2);
+    EXPECT_NEAR((*fresh)["y"].get<double>(), 700, 2);
+}
+
 }  // namespace
