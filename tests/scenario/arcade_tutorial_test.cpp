@@ -490,9 +490,10 @@ TEST(ArcadeTutorialProgram, TheTokenWithoutTokensGoesToTheStoreOrTheExchange) {
 }
 
 // The game's data with level 8 given a laser, a bubble emitter and a fan that
-// blows its bubbles into the left margin; the program reads it through
+// blows its bubbles into the left margin, and a bubble that catches a soft
+// shot and floats it up; the program reads it through
 // COINSHELF_DATA for the one run.
-TEST(ArcadePropsProgram, TheLaserCyclesAndTheEmitterReplacesItsBubble) {
+TEST(ArcadePropsProgram, TheLaserCyclesABubbleCarriesTheShotAndTheEmitterReplacesItsBubble) {
     testing_support::TempDir dir("coinshelf_props_program");
     const std::filesystem::path game = dir.path() / "game";
     std::filesystem::create_directories(game);
@@ -505,6 +506,7 @@ TEST(ArcadePropsProgram, TheLaserCyclesAndTheEmitterReplacesItsBubble) {
     levels["8"]["obj_lazer_gun"] = {{"1", rec(250, 1067, 0)}};
     levels["8"]["obj_bubble_emit"] = {{"1", rec(300, 700, 0)}};
     levels["8"]["obj_fan"] = {{"1", rec(560, 700, 90)}};
+    levels["8"]["obj_bubble"] = {{"1", rec(835, 1330, 0)}};   // in the way of a soft shot
     std::ofstream(game / "levels.json") << levels.dump();
 
     // Dump N is taken on the level's frame N + 1.
@@ -512,6 +514,8 @@ TEST(ArcadePropsProgram, TheLaserCyclesAndTheEmitterReplacesItsBubble) {
     std::vector<std::string> s;
     for (int f = 0; f <= 451; ++f) {
         if (f >= 60 && f <= 100) s.push_back(at(f, "dump bubble" + std::to_string(f)));
+        if (f == 260) s.push_back(at(f, "drag", {500, 300, 600, 480}, " 10"));
+        if (f == 280 || f == 400) s.push_back(at(f, "dump carry" + std::to_string(f)));
         for (const auto& [frame, on] : laser)
             if (frame == f) s.push_back(at(f, "dump laser" + std::to_string(f)));
     }
@@ -534,23 +538,44 @@ TEST(ArcadePropsProgram, TheLaserCyclesAndTheEmitterReplacesItsBubble) {
 
     // The fan drives the first bubble into the margin: it pops and the
     // emitter makes the next one at its own spot on the following frame.
+    // (The emitter's bubbles are the ones on its row; the other waits below.)
+    auto emitted = [](const json& d) -> const json* {
+        for (const json& i : d["instances"])
+            if (i["type"] == "obj_bubble" && i["y"].get<double>() < 1000) return &i;
+        return nullptr;
+    };
     int popped = -1;
     for (int f = 60; f < 100 && popped < 0; ++f) {
         const json& d = r.at.at("bubble" + std::to_string(f));
         const json& next = r.at.at("bubble" + std::to_string(f + 1));
-        const json* b = program_test::instance(d, "obj_bubble");
-        if (b && (*program_test::instance(d, "obj_bubble_emit"))["made"] == 1 && !has(next, "obj_bubble")) popped = f + 1;
+        if (emitted(d) && (*program_test::instance(d, "obj_bubble_emit"))["made"] == 1 && !emitted(next)) popped = f + 1;
     }
     ASSERT_GE(popped, 0) << "the first bubble pops in the margin";
     const json& gone = r.at.at("bubble" + std::to_string(popped));
     EXPECT_TRUE(has(gone, "obj_bubble_pop"));
-    EXPECT_LT((*program_test::instance(r.at.at("bubble" + std::to_string(popped - 1)), "obj_bubble"))["x"].get<double>(), 100);
+    EXPECT_LT((*emitted(r.at.at("bubble" + std::to_string(popped - 1))))["x"].get<double>(), 100);
     const json& made = r.at.at("bubble" + std::to_string(popped + 1));
     EXPECT_EQ((*program_test::instance(made, "obj_bubble_emit"))["made"], 2);
-    const json* fresh = program_test::instance(made, "obj_bubble");
+    const json* fresh = emitted(made);
     ASSERT_NE(fresh, nullptr) << "a new bubble the next frame";
     EXPECT_NEAR((*fresh)["x"].get<double>(), 300, 2);
     EXPECT_NEAR((*fresh)["y"].get<double>(), 700, 2);
+
+    // The shot's coin rides the bubble it met, up through the level.
+    double carried_y[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const json& d = r.at.at(k ? "carry400" : "carry280");
+        const json* coin = program_test::instance(d, "obj_n_coin");
+        const json* bubble = nullptr;
+        for (const json& i : d["instances"])
+            if (i["type"] == "obj_bubble" && i["carry"].get<int>() > 0) bubble = &i;
+        ASSERT_NE(coin, nullptr);
+        ASSERT_NE(bubble, nullptr) << "a bubble holds the coin";
+        EXPECT_NEAR((*coin)["x"].get<double>(), (*bubble)["x"].get<double>(), 20);
+        EXPECT_NEAR((*coin)["y"].get<double>(), (*bubble)["y"].get<double>(), 20);
+        carried_y[k] = (*coin)["y"].get<double>();
+    }
+    EXPECT_LT(carried_y[1], carried_y[0] - 200) << "carried up";
 }
 
 }  // namespace
