@@ -437,4 +437,145 @@ TEST(ArcadeTutorialProgram, ANewPlayerFollowsEveryHandAndTheStepsAreKept) {
     EXPECT_FALSE(has(f.at.at("off"), "obj_hand_click"));
 }
 
+// The token without tokens: with no gold it opens the store while the level
+// waits, and Back comes back into that same level; with gold the exchange
+// sells tokens and a second tap places the shelf at the room's centre.
+TEST(ArcadeTutorialProgram, TheTokenWithoutTokensGoesToTheStoreOrTheExchange) {
+    std::vector<std::string> sets = {"v_28=1", "firstEnterMenu=1", "entered_menu=1", "ark_hlp_stage=3", "polka_token=0"};
+    for (int n = 1; n <= 7; ++n) sets.push_back("Room_" + std::to_string(n) + "=3");
+    const std::vector<std::string> tap = {at(210, "press", {345, 1850}), at(212, "release", {345, 1850})};
+
+    testing_support::TempDir poor("coinshelf_token_store");
+    std::vector<std::string> s = {at(200, "dump level")};
+    s.insert(s.end(), tap.begin(), tap.end());
+    s.insert(s.end(), {"room_store+60 dump store", "room_store+62 press 38 27", "room_store+64 release 38 27",
+                       "room_store+160 dump back", "room_store+170 quit"});
+    std::vector<std::string> no_gold = sets;
+    no_gold.push_back("gold=0");
+    const program_test::Run r = program_test::run_program(poor.path(), "", no_gold, s, 900, "288x512", "--level 8");
+    ASSERT_TRUE(r.at.count("level") && r.at.count("store"));
+    EXPECT_EQ(r.at.at("store")["room"], "room_store");
+    EXPECT_EQ(r.at.at("store")["kept_rooms"], json::array({"room_arkade_stage"}));
+    EXPECT_EQ(r.last["room"], "room_arkade_stage") << "Back returns into the level";
+    EXPECT_EQ(control_in(r.last)["id"], control_in(r.at.at("level"))["id"]) << "the same level, kept alive";
+    EXPECT_EQ(control_in(r.last)["_level"], 8);
+    EXPECT_EQ(control_in(r.last)["coin_pick_up_cnt"], control_in(r.at.at("level"))["coin_pick_up_cnt"]);
+    EXPECT_EQ(r.last["progress"]["polka_token"], 0);
+    EXPECT_TRUE(has(r.last, "obj_polka_token"));
+
+    testing_support::TempDir rich("coinshelf_token_exchange");
+    s = tap;
+    s.insert(s.end(), {at(260, "dump offer"), at(270, "press", {576, 1264}), at(272, "release", {576, 1264}),
+                       at(330, "dump bought")});
+    s.push_back(at(340, "press", {345, 1850}));
+    s.push_back(at(342, "release", {345, 1850}));
+    s.insert(s.end(), {at(380, "dump placed"), at(390, "quit")});
+    std::vector<std::string> gold = sets;
+    gold.push_back("gold=5");
+    const program_test::Run e = program_test::run_program(rich.path(), "", gold, s, 900, "288x512", "--level 8");
+    ASSERT_TRUE(e.at.count("offer") && e.at.count("bought") && e.at.count("placed"));
+    const json* panel = program_test::instance(e.at.at("offer"), "obj_dialog_panel");
+    ASSERT_NE(panel, nullptr) << "the exchange opens";
+    EXPECT_EQ((*panel)["dialog_number"], 2);
+    EXPECT_FALSE(has(e.at.at("offer"), "obj_polka_help"));
+    EXPECT_EQ(e.at.at("bought")["progress"]["gold"], 4);
+    EXPECT_EQ(e.at.at("bought")["progress"]["polka_token"], (*panel)["token_count"]);
+    EXPECT_FALSE(has(e.at.at("bought"), "obj_dialog_panel"));
+    const json* shelf = program_test::instance(e.at.at("placed"), "obj_polka_help");
+    ASSERT_NE(shelf, nullptr) << "the second tap places the shelf";
+    EXPECT_NEAR((*shelf)["x"].get<double>(), 576, 1);
+    EXPECT_NEAR((*shelf)["y"].get<double>(), 1024, 1);
+    EXPECT_EQ(e.at.at("placed")["progress"]["polka_token"], (*panel)["token_count"].get<int>() - 1);
+    EXPECT_FALSE(has(e.at.at("placed"), "obj_polka_token"));
+}
+
+// The game's data with level 8 given a laser, a bubble emitter and a fan that
+// blows its bubbles into the left margin, and a bubble that catches a soft
+// shot and floats it up; the program reads it through
+// COINSHELF_DATA for the one run.
+TEST(ArcadePropsProgram, TheLaserCyclesABubbleCarriesTheShotAndTheEmitterReplacesItsBubble) {
+    testing_support::TempDir dir("coinshelf_props_program");
+    const std::filesystem::path game = dir.path() / "game";
+    std::filesystem::create_directories(game);
+    for (const auto& e : std::filesystem::directory_iterator(COINSHELF_DATA_DIR))
+        if (e.path().filename() != "levels.json") std::filesystem::create_directory_symlink(e.path(), game / e.path().filename());
+    json levels = json::parse(std::ifstream(std::filesystem::path(COINSHELF_DATA_DIR) / "levels.json"));
+    auto rec = [](int x, int y, int rot) {
+        return json{{"_x", x}, {"_y", y}, {"_dep", -2}, {"_phyrot", rot}, {"_goal", 0}, {"_exist", 1}};
+    };
+    levels["8"]["obj_lazer_gun"] = {{"1", rec(250, 1067, 0)}};
+    levels["8"]["obj_bubble_emit"] = {{"1", rec(300, 700, 0)}};
+    levels["8"]["obj_fan"] = {{"1", rec(560, 700, 90)}};
+    levels["8"]["obj_bubble"] = {{"1", rec(835, 1330, 0)}};   // in the way of a soft shot
+    std::ofstream(game / "levels.json") << levels.dump();
+
+    // Dump N is taken on the level's frame N + 1.
+    const std::vector<std::pair<int, int>> laser = {{0, 0}, {1, 1}, {299, 1}, {300, 0}, {450, 0}, {451, 1}};
+    std::vector<std::string> s;
+    for (int f = 0; f <= 451; ++f) {
+        if (f >= 60 && f <= 100) s.push_back(at(f, "dump bubble" + std::to_string(f)));
+        if (f == 260) s.push_back(at(f, "drag", {500, 300, 600, 480}, " 10"));
+        if (f == 280 || f == 400) s.push_back(at(f, "dump carry" + std::to_string(f)));
+        for (const auto& [frame, on] : laser)
+            if (frame == f) s.push_back(at(f, "dump laser" + std::to_string(f)));
+    }
+    s.push_back(at(452, "quit"));
+    std::vector<std::string> sets = {"v_28=1", "firstEnterMenu=1", "entered_menu=1", "ark_hlp_stage=3"};
+    for (int n = 1; n <= 7; ++n) sets.push_back("Room_" + std::to_string(n) + "=3");
+    ::setenv("COINSHELF_DATA", game.c_str(), 1);
+    const program_test::Run r = program_test::run_program(dir.path(), "", sets, s, 900, "288x512", "--level 8");
+    ::unsetenv("COINSHELF_DATA");
+
+    for (const auto& [frame, on] : laser) {
+        const json& d = r.at.at("laser" + std::to_string(frame));
+        const json* gun = program_test::instance(d, "obj_lazer_gun");
+        ASSERT_NE(gun, nullptr) << frame;
+        EXPECT_EQ((*gun)["turn_on"], on) << "dump " << frame;
+        const json* beam = program_test::instance(d, "obj_lazer_impact");
+        ASSERT_NE(beam, nullptr);
+        EXPECT_EQ((*beam)["coll"], 0) << "nothing in the way";
+    }
+
+    // The fan drives the first bubble into the margin: it pops and the
+    // emitter makes the next one at its own spot on the following frame.
+    // (The emitter's bubbles are the ones on its row; the other waits below.)
+    auto emitted = [](const json& d) -> const json* {
+        for (const json& i : d["instances"])
+            if (i["type"] == "obj_bubble" && i["y"].get<double>() < 1000) return &i;
+        return nullptr;
+    };
+    int popped = -1;
+    for (int f = 60; f < 100 && popped < 0; ++f) {
+        const json& d = r.at.at("bubble" + std::to_string(f));
+        const json& next = r.at.at("bubble" + std::to_string(f + 1));
+        if (emitted(d) && (*program_test::instance(d, "obj_bubble_emit"))["made"] == 1 && !emitted(next)) popped = f + 1;
+    }
+    ASSERT_GE(popped, 0) << "the first bubble pops in the margin";
+    const json& gone = r.at.at("bubble" + std::to_string(popped));
+    EXPECT_TRUE(has(gone, "obj_bubble_pop"));
+    EXPECT_LT((*emitted(r.at.at("bubble" + std::to_string(popped - 1))))["x"].get<double>(), 100);
+    const json& made = r.at.at("bubble" + std::to_string(popped + 1));
+    EXPECT_EQ((*program_test::instance(made, "obj_bubble_emit"))["made"], 2);
+    const json* fresh = emitted(made);
+    ASSERT_NE(fresh, nullptr) << "a new bubble the next frame";
+    EXPECT_NEAR((*fresh)["x"].get<double>(), 300, 2);
+    EXPECT_NEAR((*fresh)["y"].get<double>(), 700, 2);
+
+    // The shot's coin rides the bubble it met, up through the level.
+    double carried_y[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const json& d = r.at.at(k ? "carry400" : "carry280");
+        const json* coin = program_test::instance(d, "obj_n_coin");
+        const json* bubble = nullptr;
+        for (const json& i : d["instances"])
+            if (i["type"] == "obj_bubble" && i["carry"].get<int>() > 0) bubble = &i;
+        ASSERT_NE(coin, nullptr);
+        ASSERT_NE(bubble, nullptr) << "a bubble holds the coin";
+        EXPECT_NEAR((*coin)["x"].get<double>(), (*bubble)["x"].get<double>(), 20);
+        EXPECT_NEAR((*coin)["y"].get<double>(), (*bubble)["y"].get<double>(), 20);
+        carried_y[k] = (*coin)["y"].get<double>();
+    }
+    EXPECT_LT(carried_y[1], carried_y[0] - 200) << "carried up";
+}
+
 }  // namespace
