@@ -25,6 +25,7 @@
 #include "shell/globals.h"
 #include "shell/progress.h"
 #include "shell/progress_keys.h"
+#include "shell/startup.h"
 #include "shell/texts.h"
 #include "shot/coin.h"
 #include "shot/tuning.h"
@@ -61,12 +62,7 @@ void BM_PropsSteadyFrame(benchmark::State& state) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "coinshelf_props_bench";
     std::filesystem::create_directories(dir);
     engine::set_data_dir(dir);
-    shell::reset_globals();
-    shell::scr_local_init();
-    meta::ach_init();
-    shell::gameProgress.clear();
-    shell::default_setting();
-    shell::G().progress_loaded = 1;
+    shell::start_as_new_player();
     if (engine::sprites().find("spr_coin") == engine::no_sprite)
         engine::load_sprites(engine::builtin_data_path("sprites").string());
     engine::Game g(nullptr);

@@ -10,6 +10,7 @@
 #include "shell/analytics.h"
 #include "shell/globals.h"
 #include "shell/no_internet.h"
+#include "shell/progress_keys.h"
 #include "shell/screen.h"
 #include "shell/texts.h"
 
@@ -394,6 +395,15 @@ void obj_start_back::draw() {
     const engine::View& v = room().view;
     const engine::SpriteId back = engine::sprites().find("spr_menu_back");
     if (back != engine::no_sprite) engine::gfx::sprite(back, 0, v.centre_x(), v.centre_y());
+}
+
+void start_as_new_player() {
+    reset_globals();
+    scr_local_init();
+    meta::ach_init();
+    gameProgress.clear();
+    default_setting();
+    G().progress_loaded = 1;
 }
 
 }  // namespace shell

@@ -93,6 +93,11 @@ std::string first_room();
 // room's centre (one at a time) and 0.
 int check_internet();
 
+// A run that skips start-up, as a new player: fresh globals, the text table,
+// the achievement records and a progress map of defaults that counts as
+// loaded. The in-process game of tests, tools and benchmarks starts here.
+void start_as_new_player();
+
 // The logo of room_start: frame 1 while its animation plays in front of it,
 // frame 0 once the animation has ended.
 class obj_logo : public engine::Instance {

@@ -23,6 +23,7 @@
 #include "shell/modal.h"
 #include "shell/progress.h"
 #include "shell/progress_keys.h"
+#include "shell/startup.h"
 #include "shell/texts.h"
 #include "shot/counter.h"
 #include "shot/hand.h"
@@ -39,13 +40,8 @@ class ArcadeGame {
 public:
     ArcadeGame() {
         engine::set_data_dir(dir_.path());
-        shell::reset_globals();
-        shell::scr_local_init();
-        meta::ach_init();
+        shell::start_as_new_player();
         meta::load_reward_table();
-        shell::gameProgress.clear();
-        shell::default_setting();
-        G().progress_loaded = 1;
         G().obj_edit_list = shell::level_object_kinds();
         if (engine::sprites().find("spr_coin") == engine::no_sprite)
             engine::load_sprites(engine::builtin_data_path("sprites").string());

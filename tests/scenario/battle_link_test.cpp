@@ -29,6 +29,7 @@
 #include "shell/no_internet.h"
 #include "shell/progress.h"
 #include "shell/progress_keys.h"
+#include "shell/startup.h"
 #include "shell/texts.h"
 #include "shot/coin.h"
 #include "shot/counter.h"
@@ -61,14 +62,9 @@ struct BattleLink : ::testing::Test {
         game_ = std::make_unique<engine::Game>(nullptr);
         g = game_.get();
         engine::set_data_dir(dir.path());
-        shell::reset_globals();
-        shell::scr_local_init();
-        meta::ach_init();
-        shell::gameProgress.clear();
-        shell::default_setting();
+        shell::start_as_new_player();
         shell::gameProgress.set("PlayerName", "  Big Dog");
         shell::gameProgress.set("current_coin_skin", 2);
-        shell::G().progress_loaded = 1;
         if (engine::sprites().find("spr_coin") == engine::no_sprite)
             engine::load_sprites(engine::builtin_data_path("sprites").string());
         engine::reset_settings();

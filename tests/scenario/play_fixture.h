@@ -20,6 +20,7 @@
 #include "shell/globals.h"
 #include "shell/progress.h"
 #include "shell/progress_keys.h"
+#include "shell/startup.h"
 #include "shell/texts.h"
 #include "shot/coin.h"
 #include "shot/counter.h"
@@ -39,12 +40,7 @@ class PlayRoom {
 public:
     explicit PlayRoom(const std::string& room = "room_play", std::function<void(engine::Game&)> extra_rooms = {}) {
         engine::set_data_dir(dir_.path());
-        shell::reset_globals();
-        shell::scr_local_init();
-        meta::ach_init();
-        shell::gameProgress.clear();
-        shell::default_setting();
-        shell::G().progress_loaded = 1;
+        shell::start_as_new_player();
         if (engine::sprites().find("spr_coin") == engine::no_sprite)
             engine::load_sprites(engine::builtin_data_path("sprites").string());
         engine::declare_all_rooms(g);

@@ -18,6 +18,7 @@
 #include "shell/modal.h"
 #include "shell/progress.h"
 #include "shell/progress_keys.h"
+#include "shell/startup.h"
 #include "shell/texts.h"
 #include "shot/coin.h"
 #include "shot/counter.h"
@@ -74,12 +75,7 @@ struct LevelPlayer::Impl {
     }
 
     void fresh_progress(int level) {
-        shell::reset_globals();
-        shell::scr_local_init();
-        meta::ach_init();
-        shell::gameProgress.clear();
-        shell::default_setting();
-        shell::G().progress_loaded = 1;
+        shell::start_as_new_player();
         shell::G().obj_edit_list = shell::level_object_kinds();
         shell::G().select_edit_room = level;
         shell::G().currentStage = (level - 1) / 9;
