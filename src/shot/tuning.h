@@ -57,7 +57,9 @@
 // on 1, 20 and 45 coins rests 36, 68 and 48 frames after its touch-down
 // (47, 103, 81 before); misses past a 45-coin tower and a leaning 22-coin
 // tower give the next coin after 242 and 262 frames (335 and 520; 250 to
-// 346 over a sweep of pulls); a hit on a 45-coin tower rests after 193
+// 346 over a sweep of pulls), 218 and 238 since the supply flight takes
+// 0.6 s instead of 1 s (counter.h; straight pulls from 210 to 400 px past
+// those towers: 293 at the slowest, was 317); a hit on a 45-coin tower rests after 193
 // (339); hits that topple a leaning 22-coin tower end in the loss after 315
 // and 423 (1 098, and a tower rocking for 1 472 frames without falling); a
 // coin dropped on a 60-coin column rests after 41 (68). Straight pulls land
