@@ -65,6 +65,24 @@
 // coin dropped on a 60-coin column rests after 41 (68). Straight pulls land
 // on the empty shelf from 235 to 310 px, on a 20-coin column from 315 to
 // 330 (335), on a 35-coin column from 392 to 395 (400 only, the strongest).
+// Where a collapse's time goes (the late hit on the leaning 22-coin tower,
+// loss at 423): the coin lands beside the tower's foot at 101 and the tower,
+// nudged from its tipping point, rocks and leans for about 190 frames before
+// the fourth scored coin breaks (288); the debris then takes 113 frames to
+// leave the room or rest (a few coins jostling on the shelf, then the rest
+// rule's 20 frames), and the post-shot wait adds 20. Over 37 collapses of
+// the leaning towers (pulls 210 to 400 px, sideways -80, 0, 80) the loss
+// came 294 to 496 frames after the release, 82 to 175 of them after the
+// fourth break. Tried and dropped: no settling at all (this shot 371, the
+// debris slower), settling at 6 or 12/s (386, 405); and over that sweep,
+// slowest loss against 496: settling below 0.3 px a frame (426, but twice
+// as many towers fall), the speeding-up test smoothed over a few frames
+// (426, twice as many fall), settling only while a coin is not sinking to
+// a new low (454), the angular settling only below the settle speed (458,
+// and no pull lands on 35 coins), the support chosen among the bodies under
+// the coin only (437, the same), a rest rule of 10 frames (453). None
+// brought the slow collapses under 6 s without making towers fall that now
+// stand or losing the band at 35 coins.
 #include "engine/geometry.h"
 
 namespace shot::tuning {

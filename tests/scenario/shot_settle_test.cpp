@@ -109,7 +109,9 @@ const Shot kShots[] = {
     {"miss past a 22-coin tower leaning right", {{22, 5}}, 280, 0, Kind::miss, 300, 1},
     {"hit on a 45-coin tower", {{45}}, 245, 0, Kind::hit, 300, 3},
     {"hit that topples a 22-coin tower leaning left", {{22, -5}}, 320, 0, Kind::collapse, 360, 22},
-    // The coin bounces about first and the tower starts from its tipping point.
+    // The coin bounces about first and the tower starts from its tipping
+    // point. The loss comes at 423 frames, over the 6 s of the other
+    // collapse: tuning.h tells where the time goes.
     {"late hit that topples a 22-coin tower leaning left", {{22, -5}}, 260, 0, Kind::collapse, 450, 22},
 };
 
