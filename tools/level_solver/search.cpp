@@ -18,6 +18,8 @@ constexpr int kPullMin = 200, kPullMax = 400, kPullStep = 20;
 constexpr int kSideMin = -120, kSideMax = 120, kSideStep = 40;
 constexpr int kFineFills = 10;   // fills refined per turn
 
+}  // namespace
+
 std::vector<Turn> coarse_grid(int level) {
     std::vector<int> tilts = {0};
     if (lever_shows(level)) tilts = {0, -5, 5, -10, 10};
@@ -31,6 +33,21 @@ std::vector<Turn> coarse_grid(int level) {
             }
     return out;
 }
+
+void GridSurvey::add(const Turn& t, const Result& r) {
+    ++shots;
+    if (r.goals_filled_last > 0 && !r.lose) ++fills;
+    if (r.unfinished) ++unfinished, unfinished_turns.push_back(t);
+    pick_ups_touched.insert(r.pick_ups.begin(), r.pick_ups.end());
+}
+
+GridSurvey survey_first_turn(LevelPlayer& player, int level) {
+    GridSurvey s;
+    for (const Turn& t : coarse_grid(level)) s.add(t, player.play(level, {t}));
+    return s;
+}
+
+namespace {
 
 struct Searcher {
     LevelPlayer& player;
@@ -83,6 +100,7 @@ struct Searcher {
             }
             filled[{t.tilt, t.pull, t.side}] = fill;
             if (coarse) ++coarse_tried, coarse_fills += fill;
+            if (coarse && depth == 0) best.grid.add(t, r);
             if (fill && !r.win) fills.push_back(t);
             if (r.win && r.stars == 3) wins.push_back({t, r});
         };
@@ -162,7 +180,10 @@ json to_json(const SearchResult& r) {
             {"stars", r.stars},
             {"turns", turns},
             {"first_shot_hit_rate", r.first_shot_hit_rate},
-            {"candidates", r.candidates}};
+            {"candidates", r.candidates},
+            {"frames", r.last.frames},
+            {"unfinished_shots", r.grid.unfinished},
+            {"pick_ups_touched", r.grid.pick_ups_touched}};
 }
 
 }  // namespace arcade_play
