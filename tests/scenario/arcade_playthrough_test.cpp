@@ -224,6 +224,7 @@ void play_through(int stage) {
     const program_test::Run run =
         program_test::run_program(dir.path(), "room_arcade", earlier_stages_passed(stage), s.write(4), 2 * frames, "288x512", level_flag);
 
+    // PLAYTHROUGH_KEEP=DIR keeps the run's folder (script, dumps, data) for a look.
     if (const char* keep = std::getenv("PLAYTHROUGH_KEEP"))
         std::filesystem::copy(dir.path(), keep, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     for (const Replayed& p : replays) {
@@ -270,6 +271,60 @@ void play_through(int stage) {
         EXPECT_EQ((*map)["currentStage"], stage) << "the map pages to the opened stage";
     } else {
         EXPECT_NE(program_test::instance(end, "obj_arkade_comlited"), nullptr) << "no all-complete panel after level 54";
+    }
+}
+
+// The stored sequence with the most turns (the lowest such level), from the
+// stage map at both display sizes: the win is decided on the same frame of
+// the level room as in-process, with the same stars.
+TEST(ArcadeDeterminism, AStoredSequenceWinsOnTheSameFrameInProcessAndAtBothSizes) {
+    const json stored = json::parse(
+        std::ifstream(std::string(COINSHELF_SOURCE_DIR) + "/tests/data/arcade_solutions.json"), nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    int level = 0;
+    std::size_t most = 0;
+    for (int n = 1; n <= 54; ++n) {
+        const std::size_t turns = stored.value(std::to_string(n), json::object()).value("turns", json::array()).size();
+        if (turns > most) most = turns, level = n;
+    }
+    ASSERT_GT(level, 0) << "no stored sequence";
+    const std::vector<Replayed> replays = replay({level});
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const arcade_play::Result& r = replays.front().r;
+    ASSERT_GT(r.win_frame, 1);
+    const auto [bx, by] = level_button_point(level);
+    ASSERT_GE(bx, 0);
+    const int stage = (level - 1) / 9 + 1;
+    for (const auto& [size, scale] : {std::pair<std::string, int>{"288x512", 4}, {"1152x2048", 1}}) {
+        SCOPED_TRACE("at " + size + ", level " + std::to_string(level));
+        ScriptBuilder s;
+        s.add("room_arcade", 40, "press " + std::to_string(bx) + " " + std::to_string(by));
+        s.add("room_arcade", 41, "release " + std::to_string(bx) + " " + std::to_string(by));
+        s.next_entry();
+        s.add_sequence(r);
+        // A dump runs after its frame: the frame of the win (counted from 1 in-process) is offset win_frame - 1.
+        s.add("room_arkade_stage", r.win_frame - 2, "dump before");
+        s.add("room_arkade_stage", r.win_frame - 1, "dump won");
+        s.add("room_arkade_stage", r.win_frame, "quit");
+        // The stage's earlier levels passed too (the star record set last wins).
+        std::vector<std::string> sets = earlier_stages_passed(stage);
+        for (int n = 9 * (stage - 1) + 1; n < level; ++n) sets.push_back("Room_" + std::to_string(n) + "=3");
+        sets.push_back("starRecord=" + std::to_string(3 * (level - 1)));
+        testing_support::TempDir dir("coinshelf_determinism");
+        const program_test::Run run = program_test::run_program(dir.path(), "room_arcade", sets,
+                                                                s.write(scale), r.win_frame + 2000, size,
+                                                                "--level " + std::to_string(level));
+        if (const char* keep = std::getenv("PLAYTHROUGH_KEEP"))
+            std::filesystem::copy(dir.path(), std::string(keep) + "_" + size,
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(run.at.at("before").is_object() && run.at.at("won").is_object()) << "the level was not played to its win";
+        const json* before = program_test::instance(run.at.at("before"), "obj_st_room_control");
+        const json* won = program_test::instance(run.at.at("won"), "obj_st_room_control");
+        ASSERT_TRUE(before && won);
+        EXPECT_EQ((*before)["win"], 0) << "not won a frame early";
+        EXPECT_EQ((*won)["win"], 1) << "won on the in-process frame";
+        EXPECT_EQ((*won)["stars"], r.stars);
+        EXPECT_EQ(progress(run.at.at("won"), "Room_" + std::to_string(level)), r.stars);
     }
 }
 
