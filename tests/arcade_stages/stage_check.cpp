@@ -9,12 +9,13 @@
 // hit rate (which the difficulty test reads) that is not the one measured is
 // told, to be stored again.
 //
-//   arcade_stage_check STAGE [REPORT_DIR]
+//   arcade_stage_check STAGE [REPORT_DIR]        (ARCADE_CHECK_JOBS=N: N processes a grid, default 2)
 //
 // The report (per level: stars, turns, frames, hit rate, pick-ups touched,
 // unfinished shots) is printed and written to REPORT_DIR/stage_STAGE.txt and .json.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
         std::cerr << "no solutions in " << file << "\n";
         return 1;
     }
+    // ARCADE_CHECK_JOBS: processes sharing each level's coarse grid (2 unless set).
+    const char* jobs_env = std::getenv("ARCADE_CHECK_JOBS");
+    const int jobs = jobs_env && *jobs_env ? std::max(1, std::atoi(jobs_env)) : 2;
     arcade_play::LevelPlayer player;
     std::vector<arcade_play::LevelReport> rows;
     std::vector<int> missing;
@@ -67,7 +71,7 @@ int main(int argc, char** argv) {
             std::cout << "level " << n << ": no stored sequence; searching\n";
         }
         if (holds) {
-            grid = arcade_play::survey_first_turn(player, n);
+            grid = arcade_play::survey_first_turn(player, n, jobs);
         } else {
             arcade_play::SearchLimits limits;
             limits.max_candidates = 1500;

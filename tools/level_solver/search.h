@@ -47,8 +47,9 @@ struct SearchResult {
 bool lever_shows(int level);
 // The first turn's coarse grid: drags, and tilts where the lever shows.
 std::vector<Turn> coarse_grid(int level);
-// Plays every shot of the first turn's coarse grid.
-GridSurvey survey_first_turn(LevelPlayer& player, int level);
+// Plays every shot of the first turn's coarse grid; with jobs above 1 the
+// grid is shared among that many child processes (each its own player).
+GridSurvey survey_first_turn(LevelPlayer& player, int level, int jobs = 1);
 SearchResult search_level(LevelPlayer& player, int level, const SearchLimits& limits);
 
 nlohmann::json to_json(const SearchResult& r);
