@@ -59,7 +59,9 @@ TEST(ArcadeTables, EveryLayoutHasItsTableAGoalAndKnownKinds) {
     std::vector<int> missing;
     const std::vector<int> present = present_levels(levels, missing);
     if (!missing.empty()) std::cout << "levels without a layout yet: " << list(missing) << "\n";
-    if (kEveryLevelRequired) EXPECT_TRUE(missing.empty()) << "levels without a layout: " << list(missing);
+    if (kEveryLevelRequired) {
+        EXPECT_TRUE(missing.empty()) << "levels without a layout: " << list(missing);
+    }
     for (const auto& [key, layout] : levels.items()) {
         const bool numbered = key.find_first_not_of("0123456789") == std::string::npos && !key.empty() &&
                               std::stoi(key) >= 1 && std::stoi(key) <= kLevels;
@@ -78,7 +80,9 @@ TEST(ArcadeTables, EveryLayoutHasItsTableAGoalAndKnownKinds) {
         EXPECT_TRUE(table.contains("1")) << "the table record is keyed \"1\"";
         int goal_objects = 0;
         for (const auto& [kind, records] : layout.items()) {
-            if (kind != "obj_table") EXPECT_TRUE(known.count(kind)) << kind << " is not a level-object kind";
+            if (kind != "obj_table") {
+                EXPECT_TRUE(known.count(kind)) << kind << " is not a level-object kind";
+            }
             for (const auto& [id, rec] : records.items()) {
                 SCOPED_TRACE(kind + " " + id);
                 for (const char* f : {"_x", "_y", "_dep", "_phyrot", "_exist"})
@@ -87,7 +91,9 @@ TEST(ArcadeTables, EveryLayoutHasItsTableAGoalAndKnownKinds) {
                 ASSERT_TRUE(goal) << "_goal is neither a number nor digits";
                 EXPECT_EQ(*goal, std::floor(*goal)) << "a goal is a whole count";
                 EXPECT_TRUE(*goal == 0 || (*goal >= 1 && *goal <= 3)) << "goal " << *goal << " (0 or 1 to 3)";
-                if (kind == "obj_table") EXPECT_EQ(*goal, 0) << "the table is never a goal";
+                if (kind == "obj_table") {
+                    EXPECT_EQ(*goal, 0) << "the table is never a goal";
+                }
                 if (*goal > 0) ++goal_objects;
                 if (kind == "obj_bubble" || kind == "obj_bubble_emit") {
                     const double x = rec.value("_x", 0.0), y = rec.value("_y", 0.0);
@@ -196,8 +202,9 @@ TEST(ArcadeTables, DifficultyClimbsStageByStage) {
         ++checked;
         const double mean = sum / 9;
         std::cout << "stage " << stage << ": mean first-shot hit rate " << mean << "\n";
-        if (previous_mean)
+        if (previous_mean) {
             EXPECT_LT(mean, *previous_mean) << "stage " << stage << " is not harder on average than stage " << stage - 1;
+        }
         previous_mean = mean;
         const int last = stage * 9;
         for (int n = last - 8; n < last; ++n) {
