@@ -90,4 +90,18 @@ TEST(ArcadeProof, AShippedLayoutPassesAndFaultyOnesAreNamed) {
     }
 }
 
+// The props keep their own turns short (a magnet breaks a coin it holds, a
+// bubble lets its coin go), so an endless turn is shown with a limit shorter
+// than every flight: each shot of the grid is counted, and the level fails.
+TEST(ArcadeProof, ShotsWhoseTurnOutlastsTheLimitAreCountedAndFail) {
+    arcade_play::LevelPlayer player;
+    player.set_turn_limit(10);
+    const arcade_play::LevelReport row = prove_level_1(player, 100);
+    // Every shot that flies: one drag of the grid, straight down at the
+    // shortest pull (exactly 200 px), is too short to shoot.
+    EXPECT_GE(row.unfinished_shots, int(arcade_play::coarse_grid(1).size()) - 1);
+    EXPECT_NE(row.verdict.find("shot(s) never end, e.g. pull 200 side -120"), std::string::npos) << row.verdict;
+    EXPECT_FALSE(row.won);
+}
+
 }  // namespace

@@ -224,7 +224,7 @@ Result LevelPlayer::run(int level, const std::vector<Turn>& turns, bool pick_ups
         ++r.turns_played;
         // The turn ends when the next coin is handed over or the level ends.
         for (int n = 0; n < 2; ++n) run.frame();
-        if (!run.wait_ready(kTurnLimitFrames - 2) && !run.over()) {
+        if (!run.wait_ready(turn_limit_ - 2) && !run.over()) {
             r.unfinished = true;
             break;
         }

@@ -65,9 +65,12 @@ public:
     // The same with every bonus pick-up of the level collected before
     // (none is in the room): a win here does not need them.
     Result play_without_pick_ups(int level, const std::vector<Turn>& turns);
+    // Frames after a release within which a turn must end (kTurnLimitFrames).
+    void set_turn_limit(int frames) { turn_limit_ = frames; }
 
 private:
     Result run(int level, const std::vector<Turn>& turns, bool pick_ups_collected);
+    int turn_limit_ = kTurnLimitFrames;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
