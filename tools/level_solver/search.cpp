@@ -60,6 +60,7 @@ GridSurvey survey_first_turn(LevelPlayer& player, int level, int jobs) {
         std::filesystem::temp_directory_path() / ("coinshelf_survey_" + std::to_string(getpid()) + "_" + std::to_string(level));
     std::filesystem::create_directories(tmp);
     std::vector<pid_t> children;
+    std::fflush(nullptr);   // nothing buffered is written twice by a child
     for (int k = 0; k < jobs; ++k) {
         const pid_t pid = fork();
         if (pid == 0) {
@@ -75,7 +76,6 @@ GridSurvey survey_first_turn(LevelPlayer& player, int level, int jobs) {
                 }
                 if (!out) code = 1;
             }
-            std::fflush(nullptr);
             _exit(code);
         }
         if (pid > 0) children.push_back(pid);
