@@ -38,6 +38,7 @@ public:
     virtual ~Clock() = default;
     virtual double now() const = 0;          // local date-time number
     virtual void frame_advanced() {}         // called once per frame by the loop
+    virtual void skip(double /*seconds*/) {} // jumps ahead (a checking run's time in the background)
 };
 
 // Conversions between local calendar time and date-time numbers.

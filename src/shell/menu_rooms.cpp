@@ -61,6 +61,8 @@ ROOMS(menus) {
         at("obj_btn_collection", 686, 1880),
         at("obj_btn_rating", 906, 1880),
         at("obj_btn_settings", 110, 110),
+        // The bonus well's period: it lives whenever the mode dialog can show the bonus tile.
+        at("obj_well_bonus_timer", 0, 0),
     };
     menu.creation_code = main_menu_creation;
     g.add_room(menu);

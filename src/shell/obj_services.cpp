@@ -215,7 +215,9 @@ void obj_services::on_async(const engine::AsyncEvent& ev) {
             return;
         }
         const json v = game().services().remote_config ? game().services().remote_config->get("well_type") : json();
-        if (v.is_number()) {
+        // Only the two variants there are: any other value (2, -1, 0.5, a huge
+        // number, a text) is taken as absent and changes nothing.
+        if (v.is_number() && (v.get<double>() == 0 || v.get<double>() == 1)) {
             G().remoute_well_type = int(v.get<double>());
             sd("remote_well_type = " + number_text(v.get<double>()));
         } else {
