@@ -187,7 +187,7 @@ void obj_btn_bonus::draw() {
         caption_.draw(x - 4, y + 4, k, k, 0, engine::colors::black, 0.45 * image_alpha);
         caption_.draw(x, y, k, k, 0, grey ? engine::Color::rgb(200, 200, 200) : engine::colors::white, image_alpha);
     }
-    const double edge = x + (w / 2 - 70) * (_image_xscale / (image_xscale ? image_xscale : 1));
+    const double edge = x + (w / 2 - 58) * (_image_xscale / (image_xscale ? image_xscale : 1));
     if (grey) {
         shell::draw_sprite_shadowed(engine::sprites().get("spr_locked"), 0, edge, y, 0.6 * _image_xscale,
                                     0.6 * _image_yscale, 0, engine::colors::white, image_alpha, 0.5 * image_alpha);

@@ -138,7 +138,7 @@ void obj_well_controller::draw() {
         engine::gfx_text(R - 400 + 3, gy + 4, gold, 40, 1, engine::colors::black, 0.35, engine::HAlign::Left,
                          engine::VAlign::Middle);
         engine::gfx_text(R - 400, gy, gold, 40, 1, kHudInk, 1, engine::HAlign::Left, engine::VAlign::Middle);
-        shell::draw_sprite_shd_color_scale(engine::sprites().get("spr_gold"), R - 460, gy, engine::colors::white,
+        shell::draw_sprite_shd_color_scale(engine::sprites().get("spr_gold_icon"), R - 460, gy, engine::colors::white,
                                            0.75);
     }
 }

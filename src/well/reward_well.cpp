@@ -334,9 +334,11 @@ void obj_well_enter_panel::draw() {
         shell::draw_sprite_shadowed(engine::sprites().get("spr_gold_icon"), 0, right + 55, h->y, 1, 1, 0,
                                     engine::colors::white, image_alpha, 0.5 * image_alpha);
     }
+    // One size for the three rules: the one that keeps the longest within its width.
+    double k = 1;
+    for (const engine::TextImage& t : rules_) k = std::min(k, fit(t, 0.7 * w));
     for (int i = 0; i < 3; ++i) {
         const engine::TextImage& t = rules_[i];
-        const double k = fit(t, 0.7 * w);
         const double left = b.left + 70;
         t.draw(left + t.width() * k / 2 - 3, y + (i - 1) * 150 + 3, k, k, 0, engine::colors::black,
                0.4 * image_alpha);
@@ -354,7 +356,7 @@ void obj_enter_kostil::draw() {
     auto* panel = room().first<obj_well_enter_panel>();
     const double w = panel ? panel->bbox().right - panel->bbox().left : 1000;
     const double k = fit(title, 0.85 * w);
-    draw_shadowed_text(title, x, y, k, kGoldInk, image_alpha);
+    draw_shadowed_text(title, x, y, k, engine::colors::white, image_alpha);
 }
 
 void obj_enter_kostil::dump_fields(nlohmann::json& j) const { j["title"] = title.text(); }

@@ -236,6 +236,7 @@ TEST(RewardWell, TheRunsGoldIsPaidOnce) {
     w.tap(*w.named("obj_btn_well_reward_accept"), 8);
     ASSERT_EQ(gameProgress.num("gold"), 3);
     EXPECT_EQ(w.saved("gold"), 3) << "saved in the tap's own step";
+    EXPECT_EQ(G().stat["gold"]["well"], 3) << "counted as income from the well";
     // The lose dialog's gold offer while the chest is still on its way pays nothing more.
     well::grant_well_gold();
     EXPECT_FALSE(well::pay_run_gold(w.room()));

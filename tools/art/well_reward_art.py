@@ -56,17 +56,14 @@ def inset(c, x, y, w, h, r=28):
 
 
 def reward_panel(c):
-    w, h = 920, 900
+    w, h = 920, 840
     panel(c, w, h)
-    # title band (the question) at y 105
-    band(c, 52, 158, w, GREEN_BAND)
-    # the gold collected, in a sunken well at y 309
-    inset(c, 120, 250, w - 240, 118)
-    # the next reward and the shelves to go, at y 514 and 586
-    inset(c, 150, 470, w - 300, 160)
-    # coins spilling at the bottom corners, below the buttons' row
-    for cx, cy, r in ((110, 800, 30), (150, 822, 24), (810, 800, 30), (770, 822, 24)):
-        icons.coin_face(c, cx, cy, r)
+    # title band (the question) at y 102
+    band(c, 50, 154, w, GREEN_BAND)
+    # the gold collected, in a sunken well at y 306
+    inset(c, 120, 247, w - 240, 118)
+    # the next reward and the shelves to go, at y 511 and 584
+    inset(c, 150, 462, w - 300, 170)
 
 
 def enter_panel(c):
@@ -119,7 +116,7 @@ def bonus_tile(c):
 
 def badge(c):
     """The free-offer badge: a red disc with a white play mark (a free run)."""
-    d = 96
+    d = 84
     pair = PAL["red"]
     out = outline_of(pair)
     ri = disc_body(c, d / 2, d / 2, d / 2 - 2, pair, sw=outline_width(d, d) + 1, outline=out)
@@ -127,10 +124,10 @@ def badge(c):
 
 
 def build():
-    register("spr_well_reward_panel", 920, 900, [reward_panel],
+    register("spr_well_reward_panel", 920, 840, [reward_panel],
              desc="Panel of the reward well's take-reward dialog: wooden frame, dark face, green title band at "
-                  "y 105, a sunken well for the gold collected at y 309, a second well for the next reward "
-                  "and the shelves to go (y 514 and 586); Take and Continue stand on its lower part (y 723), so "
+                  "y 102, a sunken well for the gold collected at y 306, a second well for the next reward "
+                  "and the shelves to go (y 511 and 584); Take and Continue stand on its lower part (y 711), so "
                   "a tap on them is on the panel. Words by the game.")
     register("spr_well_enter_panel", 920, 760, [enter_panel],
              desc="Panel of the reward well's intro: wooden frame, dark face, gold title band at y 153 (the title "
@@ -143,7 +140,7 @@ def build():
     register("spr_btn_bonus", 520, 200, [bonus_tile], grey=True,
              desc="The bonus well's tile in the mode dialog: gold pill with a coin tower at the left end; "
                   "caption 'Bonus' by the game at the centre; the badge or the lock at the right end.")
-    register("Shape_881", 96, 96, [badge],
+    register("Shape_881", 84, 84, [badge],
              desc="Free-offer badge of the bonus tile while its period runs: red disc with a white play mark.")
 
 
