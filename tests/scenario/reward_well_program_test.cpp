@@ -11,8 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services.h"
+#include "play_fixture.h"
 #include "program_run.h"
+#include "shell/builtin_tables.h"
 #include "support/temp_dir.h"
+#include "well/controller.h"
 
 namespace {
 
@@ -115,6 +118,150 @@ TEST(BonusWellProgram, ARemoteRewardVariantHoldsForOneRunUnlessTheMenuShowsTheWe
         ASSERT_NE(second, nullptr);
         EXPECT_EQ((*second)["well_type"], 0) << "the run after it is endless";
     }
+}
+
+// ---------------------------------------------------------------- a climb through the program
+
+// The flights of a straight pull from a left hand on an untilted table with
+// nothing in the way, measured in-process: the coin's offsets from the hand.
+struct Flight {
+    double pull;
+    std::vector<std::pair<double, double>> path;   // (right of the hand, above the hand)
+};
+
+struct InProcessWell : play_test::PlayRoom {
+    InProcessWell() : PlayRoom("room_well", [](engine::Game&) { shell::load_well_and_pick_up_tables(); }) {}
+    bool settled() {
+        auto* cam = room().first_named("well_cam_mover");
+        nlohmann::json j;
+        if (cam) cam->dump_fields(j);
+        return ready() && j.value("move", 1) == 0;
+    }
+};
+
+std::vector<Flight> free_flights(double& shelf_top) {
+    std::vector<Flight> out;
+    for (double pull = 220; pull <= 400; pull += 10) {
+        InProcessWell w;
+        EXPECT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+        const double hx = w.hand().x, hy = w.hand().y;
+        for (engine::Instance* o : w.room().all_named("obj_shelf")) {
+            shelf_top = o->y - o->bbox().top;
+            break;
+        }
+        for (shot::obj_data_obj_full_edit* o : w.room().all<shot::obj_data_obj_full_edit>()) o->destroy();
+        const int id = w.shoot(pull, 0);
+        Flight f{pull, {}};
+        for (int n = 0; n < 240; ++n) {
+            shot::obj_n_coin* c = w.find_coin(id);
+            if (!c || hy - c->y < -600) break;
+            f.path.push_back({c->x - hx, hy - c->y});
+            w.run(1);
+        }
+        out.push_back(f);
+    }
+    return out;
+}
+
+// The pull whose falling coin crosses the shelf's height nearest the shelf's middle.
+double pull_for(const std::vector<Flight>& flights, double aside, double up) {
+    double best = flights.front().pull, miss = 1e9;
+    for (const Flight& f : flights)
+        for (std::size_t i = 1; i < f.path.size(); ++i) {
+            const auto [ax, ay] = f.path[i - 1];
+            const auto [bx, by] = f.path[i];
+            if (!(ay >= up && by < up) || by >= ay) continue;
+            const double t = (ay - up) / (ay - by), x = ax + (bx - ax) * t;
+            if (std::fabs(x - aside) < miss) miss = std::fabs(x - aside), best = f.pull;
+        }
+    return best;
+}
+
+// The hand holds a coin and waits, the camera at rest, no dialog open.
+bool ready_in(const json& d) {
+    const json* cam = instance(d, "well_cam_mover");
+    const json* hand = instance(d, "obj_n_joystick_left");
+    if (!hand) hand = instance(d, "obj_n_joystick_right");
+    if (!cam || !hand || (*cam)["move"] != 0 || (*hand)["all_stop"] != 1 || (*hand)["ex_coin"] != 1) return false;
+    if (instance(d, "obj_fake_coin_controller") || instance(d, "obj_well_lose_panel")) return false;
+    for (const json& i : d["instances"])
+        if (i["type"] == "obj_n_coin_well" && i["shot_done"] == 0) return true;
+    return false;
+}
+
+TEST(BonusWellProgram, AClimbToShelfTenEarnsAGoldThatBackAndTakePayIntoTheMenu) {
+    double shelf_top = 0;
+    const std::vector<Flight> flights = free_flights(shelf_top);
+    ASSERT_GT(shelf_top, 0);
+    TempDir dir("bonus_climb");
+    const std::string clock = std::string("--clock ") + kClock;
+    const std::string size = "1152x2048";
+    std::vector<std::string> script = {"250 tap obj_btn_mod", "300 tap obj_btn_bonus", "room_well+40 back"};
+    int from = 380, shots = 0;
+    json at_ten;
+    int ten_frame = -1;
+    while (shots < 25) {
+        std::vector<std::string> probe = script;
+        for (int f = from + 10; f <= from + 600; f += 10) probe.push_back(std::to_string(f) + " dump p" + std::to_string(f));
+        std::filesystem::remove_all(dir / "data");   // every replay starts from a fresh data folder
+        const ProgramRun r = program_test::run_program(dir.path(), "room_main_menu", kPlayer, probe, from + 601, size, clock);
+        int ready_at = -1;
+        json state;
+        for (int f = from + 10; f <= from + 600; f += 10) {
+            const json& d = r.at.at("p" + std::to_string(f));
+            ASSERT_EQ(instance(d, "obj_well_lose_panel"), nullptr) << "out of tries after " << shots << " shots";
+            if (!ready_in(d)) continue;
+            ready_at = f, state = d;
+            break;
+        }
+        ASSERT_GE(ready_at, 0) << "the hand never got ready after " << shots << " shots";
+        const json& ctl = *instance(state, "obj_well_controller");
+        if (ctl["curr_record"].get<int>() >= 10) {
+            at_ten = state, ten_frame = ready_at;
+            break;
+        }
+        const json* hand = instance(state, "obj_n_joystick_left");
+        const bool right = !hand;
+        if (right) hand = instance(state, "obj_n_joystick_right");
+        const double hx = (*hand)["x"], hy = (*hand)["y"];
+        const json* goal = nullptr;
+        for (const json& i : state["instances"])
+            if (i["type"] == "obj_shelf" && i["y"].get<double>() < hy - 200 && (!goal || i["y"] > (*goal)["y"])) goal = &i;
+        ASSERT_NE(goal, nullptr);
+        const double aside = ((*goal)["x"].get<double>() - hx) * (right ? -1 : 1);
+        const double up = hy - ((*goal)["y"].get<double>() - shelf_top - 12);
+        const double pull = pull_for(flights, aside, up);
+        const json& view = state["view"];
+        const double k = 1152 / view["w"].get<double>();   // display pixels a room unit
+        const double px = 500 * k, py = 300 * k;
+        const int at = ready_at + 1;
+        script.push_back(std::to_string(at) + " drag " + std::to_string(px) + " " + std::to_string(py) + " " +
+                         std::to_string(px) + " " + std::to_string(py + pull * k) + " 10");
+        from = at + 12;
+        ++shots;
+    }
+    ASSERT_GE(ten_frame, 0) << "shelf 10 not reached in " << shots << " shots";
+    const json& ctl = *instance(at_ten, "obj_well_controller");
+    EXPECT_EQ(ctl["rew_record"], 1) << "EARNED : 1";
+    EXPECT_EQ((*instance(at_ten, "obj_well_reward"))["lit"], true);
+    // Back opens the reward dialog; Take pays through the chest; the menu follows.
+    const int b = ten_frame + 10;
+    for (const std::string& line :
+         {std::to_string(b) + " tap obj_btn_back", std::to_string(b + 40) + " dump dialog",
+          std::to_string(b + 50) + " tap obj_btn_well_reward_accept", std::to_string(b + 70) + " dump chest"})
+        script.push_back(line);
+    for (int t = b + 200; t <= b + 800; t += 120) script.push_back(std::to_string(t) + " tap obj_chest");
+    std::filesystem::remove_all(dir / "data");
+    const ProgramRun r = program_test::run_program(dir.path(), "room_main_menu", kPlayer, script, b + 1000, size, clock);
+    const json* text = instance(r.at.at("dialog"), "obj_well_reward_text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ((*text)["collected"], 1);
+    EXPECT_EQ((*instance(r.at.at("dialog"), "obj_well_reward"))["to_back"], 1);
+    EXPECT_NE(instance(r.at.at("chest"), "obj_chest"), nullptr);
+    EXPECT_EQ(r.last["room"], "room_main_menu");
+    EXPECT_EQ(r.last["progress"]["gold"], 1);
+    EXPECT_EQ(read_map(dir / "data" / "config_new.bin")["gold"], 1);
+    EXPECT_EQ(read_map(dir / "data" / "sts.mp")["gold"]["well"], 1);
 }
 
 }  // namespace

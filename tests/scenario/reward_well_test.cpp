@@ -192,6 +192,8 @@ TEST(RewardWell, BackAndTheDialogLeadWhereTheyShould) {
         {"button, Take", {button, take}, "room_well", true, false, 0},
         {"button, Back, Take", {button, back, take}, "room_main_menu", true, false, -1},
         {"Back, Take", {back, take}, "room_main_menu", true, false, -1},
+        // After the guard a tap on Take is on the panel, not outside it: to_back holds.
+        {"Back, Take after a second", {back, [](RewardRun& w) { w.run(40); }, take}, "room_main_menu", true, false, -1},
         {"Back, Continue", {back, cont}, "room_well", false, false, 0},
         {"Back twice", {back, back}, "room_main_menu", false, false, -1},
         {"Back, back key", {back, key}, "room_main_menu", false, false, -1},
