@@ -113,9 +113,10 @@ inline constexpr double kFanCoinForce = 6.0;      // fan beam on a coin
 // Fan on a bubble (about 110 kg, damped 1.5/s): a bubble 200 px in front of
 // a fan drifts away at about 1.5 px a frame and slows as it leaves the beam.
 inline constexpr double kFanBubbleForce = 0.025;
-// The piston's kick (0, -18000) at 0.35: a coin lying on a piston at rest
-// is thrown about 280 px up (at 0.7 it flew to the room's top, 1 350 px).
-inline constexpr double kPistonKick = 0.35;
+// The piston's kick (0, -18000) at 1.45 on the plate's mass: a coin lying
+// on a piston at rest is thrown about 280 px up; an empty plate rises about
+// 340 px.
+inline constexpr double kPistonKick = 1.45;
 inline constexpr double kBubbleRise = 4;          // px/frame: a bubble carrying a coin drifts up
 inline constexpr int kBubbleCarryFrames = 600;    // a carried coin is let go after 10 s at most
 
