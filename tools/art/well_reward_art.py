@@ -61,9 +61,9 @@ def reward_panel(c):
     # title band (the question) at y 102
     band(c, 50, 154, w, GREEN_BAND)
     # the gold collected, in a sunken well at y 306
-    inset(c, 120, 247, w - 240, 118)
+    inset(c, 90, 247, w - 180, 118)
     # the next reward and the shelves to go, at y 511 and 584
-    inset(c, 150, 462, w - 300, 170)
+    inset(c, 130, 460, w - 260, 158)
 
 
 def enter_panel(c):
