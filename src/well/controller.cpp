@@ -86,8 +86,10 @@ void obj_well_controller::reward_step() { rew_record += next_rew(curr_record); }
 
 void obj_well_controller::step() {
     engine::Room& r = room();
-    // The reward step runs once for every record reached, drawn or not.
-    while (rewarded_for_ < curr_record) {
+    // The reward step runs once for every record reached, drawn or not. Once
+    // the run's gold chest is asked for, the run is over and its gold is what
+    // the chest pays (a coin still in flight adds none).
+    while (chest_exist == 0 && rewarded_for_ < curr_record) {
         ++rewarded_for_;
         rew_record += next_rew(rewarded_for_);
     }

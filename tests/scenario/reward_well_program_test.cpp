@@ -198,6 +198,11 @@ TEST(BonusWellProgram, AClimbToShelfTenEarnsAGoldThatBackAndTakePayIntoTheMenu) 
     const std::string size = "1152x2048";
     std::vector<std::string> script = {"250 tap obj_btn_mod", "300 tap obj_btn_bonus", "room_well+40 back"};
     int from = 380, shots = 0;
+    // Where the drag starts, in view units: anywhere but on a prop or a button. A
+    // press that launched nothing (the same coin still waits) moves to the next.
+    const std::pair<double, double> starts[] = {{500, 300}, {700, 1100}, {300, 900}};
+    std::size_t start = 0;
+    double waiting_coin = -1;
     json at_ten;
     int ten_frame = -1;
     while (shots < 25) {
@@ -233,7 +238,12 @@ TEST(BonusWellProgram, AClimbToShelfTenEarnsAGoldThatBackAndTakePayIntoTheMenu) 
         const double pull = pull_for(flights, aside, up);
         const json& view = state["view"];
         const double k = 1152 / view["w"].get<double>();   // display pixels a room unit
-        const double px = 500 * k, py = 300 * k;
+        double coin = -1;
+        for (const json& i : state["instances"])
+            if (i["type"] == "obj_n_coin_well" && i["shot_done"] == 0) coin = i["id"];
+        if (coin == waiting_coin) start = (start + 1) % std::size(starts);
+        waiting_coin = coin;
+        const double px = starts[start].first * k, py = starts[start].second * k;
         const int at = ready_at + 1;
         script.push_back(std::to_string(at) + " drag " + std::to_string(px) + " " + std::to_string(py) + " " +
                          std::to_string(px) + " " + std::to_string(py + pull * k) + " 10");

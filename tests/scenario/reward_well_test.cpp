@@ -242,6 +242,9 @@ TEST(RewardWell, TheRunsGoldIsPaidOnce) {
     // The lose dialog's gold offer while the chest is still on its way pays nothing more.
     well::grant_well_gold();
     EXPECT_FALSE(well::pay_run_gold(w.room()));
+    // A coin still in flight that reaches shelf 20 adds nothing the chest would not pay.
+    w.reach(20);
+    EXPECT_EQ(w.ctl()->rew_record, 3);
     w.close_chest();
     w.run(40);
     EXPECT_EQ(gameProgress.num("gold"), 3);
