@@ -86,6 +86,8 @@ TEST(RewardWellLook, TheTileTheIntroTheButtonAndTheDialogInBothLanguages) {
         {"dialog_tall", with({"Room_3=1"}), past_intro + "room_well+70 tap obj_well_reward\nroom_well+120 screenshot", 27,
          "1080x2400"},
         {"intro_tall", with({"Room_3=1"}), to_well + "room_well+40 screenshot", 0, "1080x2400"},
+        {"tile_badge_tall", with({"Room_3=1", "well_bonus_restore=" + std::to_string(two_hours_on)}),
+         menu + "300 screenshot", 0, "1080x2400"},
     };
     struct Run {
         const Look* look;
