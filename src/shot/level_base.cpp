@@ -60,8 +60,7 @@ void side_keys(engine::Instance& inst, std::string& hand_dir, int& index) {
 bool developer_controls() {
     engine::Game* g = engine::Game::current();
     if (!g) return false;
-    const engine::DeviceProfile& d = g->services().device;
-    return d.os == "windows" || d.developer_status;
+    return g->services().device.developer_build();
 }
 
 bool editing_mode_held() { return developer_controls() && engine::game().input().key_down(engine::Key::Ctrl); }
