@@ -106,6 +106,8 @@ TEST(DeveloperGate, ResetDataWipesTheSaveLocksTapsAndCloses) {
     auto* rst = m.g.room().first<editors::obj_btn_test>();
     ASSERT_NE(rst, nullptr);
     m.tap(*rst);
+    ASSERT_GE(rst->alarm[0], 0) << "the reset ran";
+    const int reset_frame = m.g.frame() - (120 - rst->alarm[0]);
     EXPECT_EQ(shell::gameProgress.num("gold"), 0);
     EXPECT_EQ(shell::gameProgress.num("coinsRecord"), 0);
     EXPECT_EQ(shell::G().help_hend, 1);
@@ -121,10 +123,9 @@ TEST(DeveloperGate, ResetDataWipesTheSaveLocksTapsAndCloses) {
     const int before = shell::G().remoute_well_type;
     m.tap(*type);
     EXPECT_EQ(shell::G().remoute_well_type, before);
-    int frames = 13 + 12;   // the reset's squash and the tap above
-    while (!m.g.ended() && frames < 400) m.g.run_frame(), ++frames;
+    while (!m.g.ended() && m.g.frame() < reset_frame + 400) m.g.run_frame();
     EXPECT_TRUE(m.g.ended());
-    EXPECT_NEAR(frames, 120 + 13, 3) << "the game closes two seconds after the reset";
+    EXPECT_NEAR(m.g.frame() - reset_frame, 120, 1) << "the game closes two seconds after the reset";
 }
 
 }  // namespace
