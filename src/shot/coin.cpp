@@ -235,18 +235,8 @@ void obj_n_coin::step() {
             if (at_rest()) {
                 landing_check();
                 if (!alive()) return;
-            } else if (body_ && body_->angular_velocity() < -150) {
-                if (ghost_coin) {
-                    const double move = x - prev_x_;
-                    if (move != 0) last_push_sign = move > 0 ? 1 : -1;
-                    if (last_push_sign != 0) body_->apply_impulse({x, y}, {4 * last_push_sign, 0});
-                } else if (obj_n_joystick* hand = r.first<obj_n_joystick>(); hand && hand->coin.get() == this) {
-                    engine::Instance* table = hand->my_table.get();
-                    if (!table) table = r.first<obj_table>();
-                    const double a = table ? table_tilt_angle(table->image_angle) : 0;
-                    if (a >= 350) body_->apply_impulse({x, y}, {4, 0});
-                    else if (a <= 10) body_->apply_impulse({x, y}, {-4, 0});
-                }
+            } else if (body_) {
+                spin_assist(*body_);
             }
         }
         // The contact-sound guard runs out.
@@ -279,6 +269,24 @@ void obj_n_coin::step() {
     for (Afterimage& a : trail_) a.alpha -= 0.5 / 60;
     std::erase_if(trail_, [](const Afterimage& a) { return a.alpha <= 0; });
     prev_x_ = x;
+}
+
+// The classic spin assist: a coin spinning fast one way while it flies is
+// nudged sideways by the tilt of the table (a ghost preview along its motion).
+void obj_n_coin::spin_assist(phys::Body& b) {
+    if (b.angular_velocity() >= -150) return;
+    engine::Room& r = room();
+    if (ghost_coin) {
+        const double move = x - prev_x_;
+        if (move != 0) last_push_sign = move > 0 ? 1 : -1;
+        if (last_push_sign != 0) b.apply_impulse({x, y}, {4 * last_push_sign, 0});
+    } else if (obj_n_joystick* hand = r.first<obj_n_joystick>(); hand && hand->coin.get() == this) {
+        engine::Instance* table = hand->my_table.get();
+        if (!table) table = r.first<obj_table>();
+        const double a = table ? table_tilt_angle(table->image_angle) : 0;
+        if (a >= 350) b.apply_impulse({x, y}, {4, 0});
+        else if (a <= 10) b.apply_impulse({x, y}, {-4, 0});
+    }
 }
 
 void obj_n_coin::end_step() { contact_damping(); }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "play_fixture.h"
+#include "well_fixture.h"
 #include "shell/builtin_tables.h"
 #include "shot/level_base.h"
 #include "shot/shot_calc.h"
@@ -20,40 +20,7 @@ namespace {
 
 using play_test::PlayRoom;
 using shot::obj_data_obj_full_edit;
-
-// The chunk table is read before the room starts (the services controller does it in a run).
-struct WellTables {
-    WellTables() { shell::load_well_and_pick_up_tables(); }
-};
-
-struct WellRoom : WellTables, PlayRoom {
-    WellRoom() : PlayRoom("room_well") {}
-    well::obj_well_controller& ctl() { return *room().first<well::obj_well_controller>(); }
-    well::well_cam_mover& cam() { return *room().first<well::well_cam_mover>(); }
-    obj_data_obj_full_edit* launch_shelf() {
-        return dynamic_cast<obj_data_obj_full_edit*>(hand().my_table.get());
-    }
-    // The goal shelf next above the hand's own: the lowest goal above it.
-    obj_data_obj_full_edit* next_goal() {
-        engine::Instance* mine = hand().my_table.get();
-        obj_data_obj_full_edit* best = nullptr;
-        for (obj_data_obj_full_edit* o : room().all<obj_data_obj_full_edit>())
-            if (o != mine && o->object_name() == "obj_shelf" && o->y < mine->y - 100 && (!best || o->y > best->y))
-                best = o;
-        return best;
-    }
-    bool settled() { return ready() && cam().move == 0; }
-    // The waiting coin let go just above a point, as a shot coin.
-    shot::obj_n_coin& drop_waiting(double x, double y) {
-        shot::obj_n_coin& c = *hand().coin.get();
-        c.place(x, y, 0);
-        c.set_physics(true);
-        c.shot_done = 1;
-        c.fly = 1;
-        hand().ex_coin = 0;
-        return c;
-    }
-};
+using well_test::WellRoom;
 
 TEST(Well, HandsStandBesideTheirTableAndMirrorTheDrag) {
     WellRoom w;
