@@ -501,6 +501,7 @@ void obj_n_joystick::dump_fields(nlohmann::json& j) const {
     j["destroyedCoins"] = destroyedCoins;
     j["snapshot"] = coinsX.size();
     j["animation"] = skeleton.animation();
+    if (const engine::Instance* t = my_table.get()) j["my_table"] = t->id();
 }
 
 }  // namespace shot

@@ -152,7 +152,9 @@ TEST_P(ChunkIsFair, ItsGoalAndTheShelfAfterItCanBeHit) {
                 goal.band[1], goal.band[2], goal.hits, goal.try_coin_on_landing ? "yes" : "no", goal.map.c_str());
     EXPECT_GE(goal.best(), kMinBand) << "the goal shelf of chunk " << e << " takes no band of the grid";
     // The given entries keep their try coin where it was given.
-    if (e != 2 && e != 10) EXPECT_TRUE(goal.try_coin_on_landing) << "chunk " << e << ": no landing takes the try coin";
+    if (e != 2 && e != 10) {
+        EXPECT_TRUE(goal.try_coin_on_landing) << "chunk " << e << ": no landing takes the try coin";
+    }
 
     // From the goal shelf on: the next plain shelf in the middle of the generator's range.
     rig.launch = rig.goal;

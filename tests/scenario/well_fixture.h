@@ -180,4 +180,44 @@ struct ShotRig : WellRoom {
     }
 };
 
+// The flights of a straight pull from a left hand on an untilted table, with
+// nothing in the way: the coin's offsets from the hand, frame by frame.
+struct Flight {
+    double pull;
+    std::vector<engine::Vec2> path;   // (right of the hand, above the hand)
+};
+
+inline std::vector<Flight> free_flights() {
+    std::vector<Flight> out;
+    for (double pull = 220; pull <= 400; pull += 10) {
+        WellRoom w;
+        EXPECT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+        const double hx = w.hand().x, hy = w.hand().y;
+        for (obj_data_obj_full_edit* o : w.room().all<obj_data_obj_full_edit>()) o->destroy();
+        const int id = w.shoot(pull, 0);
+        Flight f{pull, {}};
+        for (int n = 0; n < 240; ++n) {
+            shot::obj_n_coin* c = w.find_coin(id);
+            if (!c || hy - c->y < -600) break;
+            f.path.push_back({c->x - hx, hy - c->y});
+            w.run(1);
+        }
+        out.push_back(f);
+    }
+    return out;
+}
+
+// The pull whose falling coin crosses the shelf's height nearest the shelf's middle.
+inline double pull_for(const std::vector<Flight>& flights, double aside, double up) {
+    double best = flights.front().pull, miss = 1e9;
+    for (const Flight& f : flights)
+        for (std::size_t i = 1; i < f.path.size(); ++i) {
+            const engine::Vec2 a = f.path[i - 1], b = f.path[i];
+            if (!(a.y >= up && b.y < up) || b.y >= a.y) continue;
+            const double t = (a.y - up) / (a.y - b.y), x = a.x + (b.x - a.x) * t;
+            if (std::fabs(x - aside) < miss) miss = std::fabs(x - aside), best = f.pull;
+        }
+    return best;
+}
+
 }  // namespace well_test
