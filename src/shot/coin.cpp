@@ -182,7 +182,8 @@ void obj_n_coin::step() {
     // The preview coin launches itself with the hand's current shot.
     if (ghost_coin && age == 6) {
         set_physics(true);
-        joystick_n_power(*this);
+        if (shell::is_well_room(name)) joystick_n_power_new(*this);
+        else joystick_n_power(*this);
         shot_done = 1;
         fly = 1;
     }
@@ -535,9 +536,11 @@ void obj_n_coin::on_collision(engine::Instance& other, const engine::Contact& c)
             if (!_new && !arcade_room(room().name())) break_coin();
             return;
         }
-        if (dynamic_cast<obj_data_obj_full_edit*>(&other)) {
+        if (auto* level = dynamic_cast<obj_data_obj_full_edit*>(&other)) {
             touching_.push_back(&other);
-            if (ghost_coin) return remove_quietly();
+            // In the well a preview passes through the shelf it is shot from.
+            if (ghost_coin && !(room().name() == "room_well" && level->is_start_table)) return remove_quietly();
+            if (ghost_coin) return;
             col_sound(*this, kTableHit, other, c);
             return;
         }

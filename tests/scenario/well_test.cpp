@@ -266,3 +266,66 @@ TEST(Well, AScriptedPlayerClimbsByRealShots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The spin assist: a shot coin spinning fast either way gets a push by its
+// hand's side and its table's angle (a level table pushes toward the side
+// the hand shoots to).
+TEST(Well, TheSpinAssistPushesByHandSideAndTableAngle) {
+    WellRoom w;
+    ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+    shot::obj_table& table = *w.room().first<shot::obj_table>();
+    struct Case {
+        const char* side;
+        double angle, spin;
+        int push;   // sign of the push on x, 0 none
+    };
+    const Case cases[] = {
+        {"right", 0, 300, -1}, {"right", 5, -300, -1}, {"right", -5, 300, -1}, {"right", 355, 300, 1},
+        {"right", 20, 300, 0}, {"right", 0, 100, 0},   {"left", 0, 300, 1},    {"left", 0, -300, 1},
+        {"left", 5, 300, -1},  {"left", 355, -300, 1}, {"left", 90, 300, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.side) + " " + std::to_string(c.angle) + " " + std::to_string(c.spin));
+        table.set_pose(600, 1500, 0);
+        table.hand_dir = c.side;
+        table.user_event(15);
+        ASSERT_GE(w.wait_ready(), 0);
+        table.image_angle = c.angle;
+        shot::obj_n_coin& coin = w.drop_waiting(600, 600);
+        coin.body()->set_angular_velocity(c.spin);
+        w.run(1);
+        const double vx = coin.body()->linear_velocity().x;
+        if (c.push == 0) EXPECT_NEAR(vx, 0, 1e-9);
+        else EXPECT_GT(vx * c.push, 0.001);
+        table.image_angle = 0;
+    }
+}
+
+// Hand skin 6: a drag held still shows a preview coin, a well coin made by
+// the hand whose loss costs no try.
+TEST(Well, TheSkinSixPreviewIsAWellCoinThatCostsNoTry) {
+    WellRoom w;
+    ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+    shell::gameProgress.set("current_hand_skin", 6);
+    const int tries = w.counter().cnt;
+    w.press(500, 300);
+    w.run(1);
+    w.move(500, 560);
+    well::obj_n_coin_well* preview = nullptr;
+    for (int i = 0; i < 120 && !preview; ++i) {
+        w.run(1);
+        for (well::obj_n_coin_well* c : w.room().all<well::obj_n_coin_well>())
+            if (c->ghost_coin) preview = c;
+    }
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->well_take_coin, 0);
+    const int id = preview->id();
+    ASSERT_GE(w.run_until([&] { return w.g.find(id) == nullptr; }, 600), 0) << "the preview flies off and goes";
+    EXPECT_EQ(w.counter().cnt, tries);
+    w.release(500, 560);
+    w.run(2);
+}
+
+}  // namespace
