@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 
 #include "program_run.h"
@@ -161,6 +162,10 @@ TEST(WellProgram, AScriptedPlayerClimbsTwentyShelvesThroughTheProgram) {
     ASSERT_GE(record_of(d), 20) << shots << " shots";
     EXPECT_GE(chunks, 1) << "the climb passes a chunk";
 
+    if (const char* out = std::getenv("WELL_SCRIPT_OUT")) {   // the climb, for looking at it
+        std::ofstream f(out);
+        for (const std::string& line : script) f << line << "\n";
+    }
     // The whole climb once more, with the dumps of every turn's end.
     std::filesystem::remove_all(dir.path() / "data");
     const program_test::Run run = program_test::run_program(dir.path(), "room_well", {}, script, t + 400, kSize, kClock);
