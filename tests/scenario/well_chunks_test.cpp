@@ -7,7 +7,7 @@
 // band too, so no chunk is a dead end. The generator's corners (the nearest
 // and farthest shelves it makes) must take a band from either side.
 //
-// WELL_PROBE=<entry> with WELL_EDIT="<record> <x> <y> <rot>;..." fires one
+// WELL_BARE=1 leaves every chunk's obstacles out. WELL_PROBE=<entry> with WELL_EDIT="<record> <x> <y> <rot>;..." fires one
 // chunk with its records moved (x below -5000 leaves a record out) and
 // prints its grid: the tool the chunk table was laid out with.
 #include <gtest/gtest.h>
@@ -84,6 +84,10 @@ struct ChunkRig : ShotRig {
         goal = dynamic_cast<obj_data_obj_full_edit*>(well::generate_well_objects_from_exsist(room(), e, launch, 1));
         for (engine::Instance* i : room().instances())
             if (std::find(before.begin(), before.end(), i->id()) == before.end()) made.push_back(i->id());
+        // WELL_BARE=1: the chunk's obstacles left out (what its shelf takes without them).
+        if (std::getenv("WELL_BARE"))
+            for (obj_data_obj_full_edit* o : room().all<obj_data_obj_full_edit>())
+                if (o != goal && o != launch) o->destroy();
         for (std::size_t i = 0; i + 1 < shell::levels_struct[e]["obj"].size(); ++i)
             if (record_of(e, i).obj == "obj_pick_up_well_try_coin") try_coin = record_of(e, i), has_try_coin = true;
         run(2);
