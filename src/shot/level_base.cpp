@@ -355,6 +355,8 @@ void obj_data_obj_full_edit::dump_fields(nlohmann::json& j) const {
     j["start_goal"] = start_goal;
     j["source"] = source;
     if (interactive || switcible) j["turn_on"] = turn_on;
+    if (!hand_dir.empty()) j["hand_dir"] = hand_dir;
+    if (is_start_table) j["is_start_table"] = is_start_table;
 }
 
 // ---------------------------------------------------------------- light base
