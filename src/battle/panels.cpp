@@ -244,6 +244,7 @@ void obj_MP_win_panel::on_destroy() {
 
 void obj_MP_win_panel::dump_fields(nlohmann::json& j) const {
     j["win_cose"] = win_cose;
+    j["note"] = win_cose == 1 ? gave_up_.text() : "";
     j["with_bet"] = with_bet;
     j["timer"] = alarm[0];
 }
@@ -406,6 +407,11 @@ void obj_disconnect::close() {
 void obj_disconnect::draw() {
     draw_self();
     shadowed(message_, x, y - 100, fit_);
+}
+
+void obj_disconnect::dump_fields(nlohmann::json& j) const {
+    j["message"] = message_.text();
+    j["timer"] = alarm[0];
 }
 
 void obj_disconnect::on_destroy() {
