@@ -159,7 +159,7 @@ void obj_btn_MP_discEx::user_event(int n) {
 
 void obj_MP_win_panel::on_create() {
     engine::Room& r = room();
-    sprite_index = spr("spr_dialog_panel");
+    sprite_index = spr("spr_MP_win_panel");
     image_speed = 0;
     shell::obj_scr_block& b = shell::modal_block(engine::colors::black, 0.6);
     block = &b;
@@ -253,7 +253,7 @@ void obj_MP_win_panel::dump_fields(nlohmann::json& j) const {
 
 void obj_MP_lose_panel::on_create() {
     engine::Room& r = room();
-    sprite_index = spr("spr_lose_panel_ark");
+    sprite_index = spr("spr_MP_lose_panel");
     image_speed = 0;
     shell::obj_scr_block& b = shell::modal_block(engine::colors::black, 0.6);
     block = &b;
@@ -330,7 +330,7 @@ void obj_MP_lose_panel::dump_fields(nlohmann::json& j) const {
 
 void obj_MP_leave_panel::on_create() {
     engine::Room& r = room();
-    sprite_index = spr("spr_dialog_panel");
+    sprite_index = spr("spr_MP_leave_panel");
     image_speed = 0;
     image_xscale = image_yscale = 1.1;
     shell::obj_scr_block& b = shell::modal_block(engine::colors::black, 0.6);
@@ -364,7 +364,7 @@ void obj_MP_leave_panel::on_destroy() {
 
 void obj_disconnect::on_create() {
     engine::Room& r = room();
-    sprite_index = spr("spr_dialog_panel");
+    sprite_index = spr("spr_MP_disconnect");
     image_speed = 0;
     image_xscale = image_yscale = 1.1;
     if (shell::obj_scr_block* showing = r.first<shell::obj_scr_block>()) {

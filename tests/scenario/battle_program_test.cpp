@@ -319,7 +319,8 @@ TEST(BattleProgram, ABetAgainstTheComputerIsSettled) {
         closed_port = gone.port();
     }
     testing_support::TempDir dir{"battle-bot-bet"};
-    constexpr int kFrom = 200, kTo = 3000;
+    // Unpaced, the refusal of the connect may come some hundred frames late.
+    constexpr int kFrom = 200, kTo = 6000;
     std::vector<std::string> script = {"room_multiplayer_bookmaker+30 tap obj_btn_bookmaker_fight_with_bet",
                                        "TURN+20 drag 500 300 500 900 10"};
     for (int i = 0; i < 3; ++i) script.push_back("TURN++20 drag 500 300 500 900 10");
