@@ -6,6 +6,7 @@
 //   back                      the device's back key, down and up on the next frame
 //   key NAME down|up
 //   network off|on
+//   resume SECONDS            the clock jumps SECONDS ahead and the game hears "afterResume"
 //   screenshot FILE.png | dump FILE.json | quit
 // FRAME is a frame of the run (1 or more), or ROOM+N: N frames after ROOM was
 // entered (its first frame as the current room; a restart of the room or a
@@ -16,6 +17,10 @@
 // line before it (a drag's release included), for the same room, is refused.
 // ROOM++N counts from the room's next entry (after the one in which the line
 // before it ran), so a script can follow a restart of the same room.
+// ROOM+N? runs only in the entry in which the line before it ran: when that
+// entry has ended before frame N, the line is dropped, so a script can keep
+// tapping at something that may have left the room already (a panel that
+// closes by itself) without holding up the lines after it.
 // TURN+N and TURN++N count from the start of the local player's turn in a
 // battle the same way (each turn is an entry), so one script plays every
 // turn whatever the network's timing.
@@ -28,8 +33,8 @@
 namespace platform {
 
 struct ScriptCommand {
-    std::string verb;                  // press, move, release, tap, key, network, screenshot, dump, quit
-    double x = 0, y = 0;
+    std::string verb;                  // press, move, release, tap, key, network, resume, screenshot, dump, quit
+    double x = 0, y = 0;               // resume: x holds the seconds
     int finger = 0;
     std::string text;                  // type name, key name, file, on/off
     bool down = false;                 // key
@@ -44,6 +49,7 @@ struct InputScript {
         int offset;
         ScriptCommand command;
         bool next_entry = false;       // ROOM++N: not in the entry where the line before ran
+        bool optional = false;         // ROOM+N?: only in the entry where the line before ran, else dropped
     };
     std::vector<InRoom> in_room;
 };

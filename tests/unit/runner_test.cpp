@@ -164,9 +164,11 @@ TEST(Runner, BadFlagsAndBadScriptLinesAreClearErrors) {
     testing_support::TempDir dir;
     EXPECT_EQ(run({"--headless", "--no-such-flag"}), 2);
     EXPECT_EQ(run({"--headless", "--frames", "ten"}), 2);
+    EXPECT_EQ(run({"--headless", "--remote-delay", "-1"}), 2);
     EXPECT_EQ(run({"--headless", "--room", "no_such_room", "--data-dir", dir.path().string()}), 2);
     for (const char* bad : {"5 jump 1 2\n", "x press 1 2\n", "5 press 1\n", "5 key nokey down\n", "5 drag 1 2 3 4 0\n",
-                            "5 press 1 2 9\n", "+5 press 1 2\n", "room_x+-1 press 1 2\n", "room_x+ press 1 2\n"}) {
+                            "5 press 1 2 9\n", "+5 press 1 2\n", "room_x+-1 press 1 2\n", "room_x+ press 1 2\n",
+                            "5 resume\n", "5 resume -60\n", "5 resume 60 1\n"}) {
         write(dir / "bad.txt", bad);
         EXPECT_EQ(run({"--headless", "--frames", "3", "--data-dir", dir.path().string(), "--input",
                        (dir / "bad.txt").string()}),
@@ -229,6 +231,23 @@ TEST(Runner, NextEntryLinesFollowARestartOfTheSameRoom) {
     // so the second entry's +5 is 7 frames after the first's +2.
     EXPECT_EQ(b - a, 7);
     EXPECT_EQ(end - b, 1) << "the quit after it runs too";
+}
+
+// ROOM+N? runs in the entry of the line before it or not at all, and a
+// dropped line holds nothing up.
+TEST(Runner, OptionalLinesAreDroppedWhenTheirEntryEnds) {
+    testing_support::TempDir dir;
+    write(dir / "script.txt", "runner_again+2 dump " + (dir / "a.json").string() + "\nrunner_again+3 key back down" +
+                                  "\nrunner_again+3? dump " + (dir / "due.json").string() + "\nrunner_again+40? dump " +
+                                  (dir / "never.json").string() + "\nrunner_again++5 dump " + (dir / "b.json").string() +
+                                  "\nrunner_again+6 quit\n");
+    ASSERT_EQ(run({"--headless", "--frames", "100", "--room", "runner_again", "--data-dir", dir.path().string(),
+                   "--input", (dir / "script.txt").string()}),
+              0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "due.json")) << "due within its entry: it runs";
+    EXPECT_FALSE(std::filesystem::exists(dir / "never.json")) << "its entry ended first: dropped";
+    ASSERT_TRUE(std::filesystem::exists(dir / "b.json")) << "the lines after a dropped one still run";
+    EXPECT_EQ(read_json(dir / "b.json")["frame"].get<int>() - read_json(dir / "a.json")["frame"].get<int>(), 7);
 }
 
 TEST(InputScript, DragExpandsIntoPressMovesAndRelease) {
