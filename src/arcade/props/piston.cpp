@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/game.h"
+#include "engine/gfx.h"
 #include "engine/log.h"
 #include "engine/physics_glue.h"
 #include "physics/body.h"
@@ -112,8 +113,31 @@ void obj_porshen::step() {
     }
 }
 
+// Lifted off its home, the piston is drawn in three bands of its picture:
+// the base stays on the home, the plate rides the body, and the coil
+// between them stretches (the body itself is the plate's box).
 void obj_porshen::draw() {
-    draw_with_shadow();
+    const engine::Sprite* spr = engine::sprites().at(sprite_index);
+    const double lift = st_ob_editY - y;
+    if (!spr || lift <= 0.5) {
+        draw_with_shadow();
+        draw_goal_marks();
+        return;
+    }
+    namespace gfx = engine::gfx;
+    // Bands of the 200 x 120 picture, in its own units: plate, coil, base.
+    constexpr double kPlateBottom = 40, kCoilTop = 38, kCoilBottom = 98, kBaseTop = 94;
+    const double left = x - spr->xorig, top = y - spr->yorig, home_top = st_ob_editY - spr->yorig;
+    const double coil_scale = (home_top + kCoilBottom - (top + kCoilTop)) / (kCoilBottom - kCoilTop);
+    auto bands = [&](double dx, double dy, engine::Color tint, double a, gfx::Variant v) {
+        gfx::sprite_part_ext(sprite_index, 0, 0, kBaseTop, spr->width, spr->height - kBaseTop, left + dx,
+                             home_top + kBaseTop + dy, 1, 1, tint, a, v);
+        gfx::sprite_part_ext(sprite_index, 0, 0, kCoilTop, spr->width, kCoilBottom - kCoilTop, left + dx,
+                             top + kCoilTop + dy, 1, coil_scale, tint, a, v);
+        gfx::sprite_part_ext(sprite_index, 0, 0, 0, spr->width, kPlateBottom, left + dx, top + dy, 1, 1, tint, a, v);
+    };
+    bands(-10, 5, engine::colors::black, 0.35 * image_alpha, gfx::Variant::Silhouette);
+    bands(0, 0, image_blend, image_alpha, gfx::Variant::Normal);
     draw_goal_marks();
 }
 
