@@ -25,6 +25,12 @@ constexpr double kPlateW = 190, kPlateH = 116;
 // it, and a kick with nothing on it throws it only a little higher than
 // one with a coin on it (at a coin's mass it flew out of the room's top).
 constexpr double kPlateDensity = 1000;
+// The plate's top is slippery and falls 10 px from its left end to its
+// right (3 degrees, too little to see): a coin cannot rest on it, and each
+// kick sends a coin a little to the right until it falls off. Flat and
+// rough, a coin that landed on it was kicked straight up for ever and its
+// turn never ended.
+constexpr double kTilt = 10;
 
 }  // namespace
 
@@ -75,9 +81,10 @@ void obj_porshen::on_create() {
     d.fixed_rotation = true;
     d.bullet = true;   // the kick is fast: it must not pass through the coin on it
     phys::FixtureDef f;
-    f.shape = phys::Shape::box(kPlateW, kPlateH);
+    f.shape = phys::Shape::polygon({{-kPlateW / 2, kPlateH / 2}, {kPlateW / 2, kPlateH / 2}, {kPlateW / 2, -kPlateH / 2},
+                                    {-kPlateW / 2, -kPlateH / 2 - kTilt}});
     f.density = kPlateDensity;
-    f.friction = shot::tuning::kWoodFriction;
+    f.friction = 0;
     f.category = kPistonPlateBit;
     d.fixtures = {f};
     engine::create_body(*this, d);
