@@ -25,12 +25,12 @@ constexpr double kPlateW = 190, kPlateH = 116;
 // it, and a kick with nothing on it throws it only a little higher than
 // one with a coin on it (at a coin's mass it flew out of the room's top).
 constexpr double kPlateDensity = 1000;
-// The plate's top is slippery and falls 10 px from its left end to its
-// right (3 degrees, too little to see): a coin cannot rest on it, and each
-// kick sends a coin a little to the right until it falls off. Flat and
-// rough, a coin that landed on it was kicked straight up for ever and its
-// turn never ended.
-constexpr double kTilt = 10;
+// The plate's top is slippery and falls 20 px from its left end to its
+// right (6 degrees): a coin cannot rest on it, and each kick sends a coin
+// some 25 px to the right, so it falls off within about eight kicks (12 s).
+// Flat and rough, a coin that landed on it was kicked straight up for ever
+// and its turn never ended.
+constexpr double kTilt = 20;
 
 }  // namespace
 
