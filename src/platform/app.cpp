@@ -70,6 +70,8 @@ Checking
                              a room their frames must not go back (a drag counts
                              to its release; an earlier N is refused, exit 2);
                              ROOM++N counts from the room's next entry;
+                             ROOM+N? is dropped when the entry in which the
+                             line before it ran ends before frame N;
                              TURN+N and TURN++N count the same way from the
                              start of the local player's turns in a battle
   --screenshot FRAME:FILE    save the frame as PNG (repeatable)
@@ -260,10 +262,14 @@ public:
                 const InputScript::InRoom& l = script_.in_room[next_in_room_];
                 const bool turn = l.room == kTurn;
                 const int entry = turn ? turn_entry_ : visit_entry_;
+                int& last = turn ? last_turn_ : last_entry_;
+                if (l.optional && entry != last) {   // its entry has ended
+                    ++next_in_room_;
+                    continue;
+                }
                 if (turn ? turn_entry_ <= 0 || l.offset != frame - turn_start_
                          : l.room != visit_name_ || l.offset != frame - visit_start_)
                     break;
-                int& last = turn ? last_turn_ : last_entry_;
                 if (l.next_entry && entry == last) break;
                 run(l.command, frame);
                 last = entry;

@@ -41,15 +41,18 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
         // ROOM++N: counted from the room's next entry.
         const bool next_entry = !room.empty() && !number.empty() && number[0] == '+';
         if (next_entry) number.erase(0, 1);
+        // ROOM+N?: dropped when the entry of the line before has ended.
+        const bool optional = !room.empty() && !next_entry && !number.empty() && number.back() == '?';
+        if (optional) number.pop_back();
         const int lowest = room.empty() ? 1 : 0;
         try {
             std::size_t used = 0;
             if (number.empty() || number[0] < '0' || number[0] > '9') throw std::invalid_argument(number);
             frame = std::stoi(number, &used);
             if ((plus != std::string::npos && room.empty()) || used != number.size() || frame < lowest)
-                return fail("a frame number of 1 or more, ROOM+N or ROOM++N comes first");
+                return fail("a frame number of 1 or more, ROOM+N, ROOM+N? or ROOM++N comes first");
         } catch (...) {
-            return fail("a frame number of 1 or more, ROOM+N or ROOM++N comes first");
+            return fail("a frame number of 1 or more, ROOM+N, ROOM+N? or ROOM++N comes first");
         }
         // Within one entry of a room the lines run in frame order: a line
         // that goes back would wait for an entry that may never come.
@@ -124,7 +127,7 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
         }
         if (room_lines.empty()) continue;
         for (auto it = room_lines.begin(); it != room_lines.end(); ++it)
-            script.in_room.push_back({room, it->first, it->second, next_entry && it == room_lines.begin()});
+            script.in_room.push_back({room, it->first, it->second, next_entry && it == room_lines.begin(), optional});
         prev_room = room;
         prev_last = room_lines.rbegin()->first;
         prev_line = lineno;

@@ -16,6 +16,10 @@
 // line before it (a drag's release included), for the same room, is refused.
 // ROOM++N counts from the room's next entry (after the one in which the line
 // before it ran), so a script can follow a restart of the same room.
+// ROOM+N? runs only in the entry in which the line before it ran: when that
+// entry has ended before frame N, the line is dropped, so a script can keep
+// tapping at something that may have left the room already (a panel that
+// closes by itself) without holding up the lines after it.
 // TURN+N and TURN++N count from the start of the local player's turn in a
 // battle the same way (each turn is an entry), so one script plays every
 // turn whatever the network's timing.
@@ -44,6 +48,7 @@ struct InputScript {
         int offset;
         ScriptCommand command;
         bool next_entry = false;       // ROOM++N: not in the entry where the line before ran
+        bool optional = false;         // ROOM+N?: only in the entry where the line before ran, else dropped
     };
     std::vector<InRoom> in_room;
 };

@@ -57,6 +57,11 @@ private:
 // The coin flying in from the counter. It starts at the counter, follows
 // its target (a launch table) and, once the flight's animation sends
 // "fake_coin_end", the hand makes the real coin and sets destr.
+// The curve position runs 0 to 1 over 60 frames, but the lob itself
+// (data/curves/curve_fake_coin.json) is over at 0.6 and the animation
+// (data/sequences/fake_coin.json) hands over two frames later, at frame 38:
+// the flight is dead time in every turn that charges a coin, and at a full
+// second it made a miss on a tall tower cost more than five seconds.
 class obj_fake_coin_controller : public engine::Instance {
     OBJECT(obj_fake_coin_controller, engine::Instance)
     engine::Ref<engine::Instance> target;

@@ -57,12 +57,32 @@
 // on 1, 20 and 45 coins rests 36, 68 and 48 frames after its touch-down
 // (47, 103, 81 before); misses past a 45-coin tower and a leaning 22-coin
 // tower give the next coin after 242 and 262 frames (335 and 520; 250 to
-// 346 over a sweep of pulls); a hit on a 45-coin tower rests after 193
+// 346 over a sweep of pulls), 218 and 238 since the supply flight takes
+// 0.6 s instead of 1 s (counter.h; straight pulls from 210 to 400 px past
+// those towers: 293 at the slowest, was 317); a hit on a 45-coin tower rests after 193
 // (339); hits that topple a leaning 22-coin tower end in the loss after 315
 // and 423 (1 098, and a tower rocking for 1 472 frames without falling); a
 // coin dropped on a 60-coin column rests after 41 (68). Straight pulls land
 // on the empty shelf from 235 to 310 px, on a 20-coin column from 315 to
 // 330 (335), on a 35-coin column from 392 to 395 (400 only, the strongest).
+// Where a collapse's time goes (the late hit on the leaning 22-coin tower,
+// loss at 423): the coin lands beside the tower's foot at 101 and the tower,
+// nudged from its tipping point, rocks and leans for about 190 frames before
+// the fourth scored coin breaks (288); the debris then takes 113 frames to
+// leave the room or rest (a few coins jostling on the shelf, then the rest
+// rule's 20 frames), and the post-shot wait adds 20. Over 37 collapses of
+// the leaning towers (pulls 210 to 400 px, sideways -80, 0, 80) the loss
+// came 294 to 496 frames after the release, 82 to 175 of them after the
+// fourth break. Tried and dropped: no settling at all (this shot 371, the
+// debris slower), settling at 6 or 12/s (386, 405); and over that sweep,
+// slowest loss against 496: settling below 0.3 px a frame (426, but twice
+// as many towers fall), the speeding-up test smoothed over a few frames
+// (426, twice as many fall), settling only while a coin is not sinking to
+// a new low (454), the angular settling only below the settle speed (458,
+// and no pull lands on 35 coins), the support chosen among the bodies under
+// the coin only (437, the same), a rest rule of 10 frames (453). None
+// brought the slow collapses under 6 s without making towers fall that now
+// stand or losing the band at 35 coins.
 #include "engine/geometry.h"
 
 namespace shot::tuning {
@@ -113,9 +133,10 @@ inline constexpr double kFanCoinForce = 6.0;      // fan beam on a coin
 // Fan on a bubble (about 110 kg, damped 1.5/s): a bubble 200 px in front of
 // a fan drifts away at about 1.5 px a frame and slows as it leaves the beam.
 inline constexpr double kFanBubbleForce = 0.025;
-// The piston's kick (0, -18000) at 0.35: a coin lying on a piston at rest
-// is thrown about 280 px up (at 0.7 it flew to the room's top, 1 350 px).
-inline constexpr double kPistonKick = 0.35;
+// The piston's kick (0, -18000) at 1.45 on the plate's mass: a coin lying
+// on a piston at rest is thrown about 280 px up; an empty plate rises about
+// 340 px.
+inline constexpr double kPistonKick = 1.45;
 inline constexpr double kBubbleRise = 4;          // px/frame: a bubble carrying a coin drifts up
 inline constexpr int kBubbleCarryFrames = 600;    // a carried coin is let go after 10 s at most
 

@@ -4,8 +4,13 @@
 // (and the level) first, then enters a room.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "arcade/control.h"
 #include "arcade/night.h"
@@ -109,6 +114,41 @@ public:
 
 private:
     testing_support::TempDir dir_{"coinshelf_arcade"};
+};
+
+// The game's data with some level records changed, for one test: while it
+// lives, the in-process game and the program (which inherits the
+// environment) read their data from it through COINSHELF_DATA; the
+// in-process tables are read again when it is made and when it ends.
+class LevelData {
+public:
+    explicit LevelData(const std::function<void(nlohmann::json& levels)>& edit) {
+        namespace fs = std::filesystem;
+        fs::create_directories(game());
+        for (const auto& e : fs::directory_iterator(COINSHELF_DATA_DIR))
+            if (e.path().filename() != "levels.json") fs::create_directory_symlink(e.path(), game() / e.path().filename());
+        nlohmann::json levels = nlohmann::json::parse(std::ifstream(fs::path(COINSHELF_DATA_DIR) / "levels.json"));
+        edit(levels);
+        std::ofstream(game() / "levels.json") << levels.dump();
+        ::setenv("COINSHELF_DATA", game().c_str(), 1);
+        shell::load_level_and_decoration_tables();
+    }
+    ~LevelData() {
+        ::unsetenv("COINSHELF_DATA");
+        shell::load_level_and_decoration_tables();
+    }
+    LevelData(const LevelData&) = delete;
+    LevelData& operator=(const LevelData&) = delete;
+
+    // One level object's record as the level tables store it.
+    static nlohmann::json rec(double x, double y, double rot = 0, int goal = 0) {
+        return {{"_x", x}, {"_y", y}, {"_dep", -2}, {"_phyrot", rot}, {"_goal", goal}, {"_exist", 1}};
+    }
+    std::filesystem::path game() const { return dir_.path() / "game"; }
+    const std::filesystem::path& root() const { return dir_.path(); }
+
+private:
+    testing_support::TempDir dir_{"coinshelf_level_data"};
 };
 
 }  // namespace arcade_test

@@ -12,6 +12,7 @@
 #include "arcade/props/laser.h"
 #include "arcade/props/piston.h"
 #include "arcade/props/torch.h"
+#include "arcade_fixture.h"
 #include "props_fixture.h"
 #include "shot/obstacles.h"
 #include "shot/table.h"
@@ -279,6 +280,70 @@ TEST(Piston, KicksTheFrameAfterACoinTouchesAndAgainOnItsReturn) {
     const int again = p.run_until([&] { return piston.kicks >= 2; }, 400);
     EXPECT_GE(again, 0);
     EXPECT_NEAR(piston.x, 400, 1e-6) << "it moves only up and down";
+}
+
+TEST(Piston, AKickWithNothingOnItRisesLittleHigherThanOneWithACoin) {
+    // The plate's rise after one kick: with a coin lying on it, and after a
+    // touch that left nothing on it.
+    auto rise = [](bool loaded) {
+        PropsRoom p;
+        obj_porshen& piston = p.place<obj_porshen>(400, 1400);
+        p.run(30);
+        if (loaded) p.drop_coin(400, 1320);
+        else piston.porshen_field->sensor = 1;
+        p.run_until([&] { return piston.kicks >= 1; }, 200);
+        double top = piston.y;
+        for (int i = 0; i < 200; ++i, p.run(1)) top = std::min(top, piston.y);
+        return 1400 - top;
+    };
+    const double with_coin = rise(true), empty = rise(false);
+    EXPECT_GT(with_coin, 200);
+    EXPECT_LT(with_coin, 400);
+    EXPECT_LT(empty, with_coin * 1.4) << "an empty plate must not fly off (at a coin's mass it left the room)";
+}
+
+// A piston in a level just above the coin's spot: every shot meets its
+// underside first. The coin must not lift the plate far, a kick must stay
+// a few hundred px, and the turn must end with the plate at home.
+TEST(Piston, ShotsIntoItsUndersideInTheLevelRoom) {
+    arcade_test::LevelData data([](nlohmann::json& levels) {
+        using arcade_test::LevelData;
+        levels["8"] = {{"obj_table", {{"1", LevelData::rec(660, 1660)}}},
+                       {"obj_porshen", {{"1", LevelData::rec(815, 1480)}}},
+                       {"obj_shelf", {{"1", LevelData::rec(300, 600, 0, 1)}}}};
+    });
+    for (int pull : {200, 300, 400})
+        for (int side : {-120, 0, 120}) {
+            SCOPED_TRACE("pull " + std::to_string(pull) + " side " + std::to_string(side));
+            arcade_test::ArcadeGame a;
+            a.passed(7);
+            shell::gameProgress.set("ark_hlp_stage", 3);
+            a.level(8);
+            a.enter("room_arkade_stage");
+            a.skip_banner();
+            a.run(30);
+            obj_porshen* piston = a.first<obj_porshen>();
+            ASSERT_NE(piston, nullptr);
+            a.press(500, 300);
+            a.run(1);
+            for (int i = 1; i <= 10; ++i) {
+                a.g.inject_touch({engine::TouchPhase::Move, 0, 500.0 + side * i / 10.0, 300.0 + pull * i / 10.0});
+                a.run(1);
+            }
+            a.release(500 + side, 300 + pull);
+            a.run(3);
+            double before_kick = 0, after_kick = 0;
+            shot::obj_n_joystick* hand = a.first<shot::obj_n_joystick>();
+            const int ended = a.run_until([&] {
+                const double h = 1480 - piston->y;
+                (piston->kicks ? after_kick : before_kick) = std::max(piston->kicks ? after_kick : before_kick, h);
+                return hand->all_stop && hand->ex_coin == 1;
+            }, 1200);
+            EXPECT_GE(ended, 0) << "the turn ends";
+            EXPECT_LT(before_kick, 30) << "a coin from below barely lifts the plate";
+            EXPECT_LT(after_kick, 450) << "a kick stays a few hundred px";
+            EXPECT_NEAR(piston->y, 1480, 2) << "back at home";
+        }
 }
 
 // ---------------------------------------------------------------- spears

@@ -109,7 +109,9 @@ const Shot kShots[] = {
     {"miss past a 22-coin tower leaning right", {{22, 5}}, 280, 0, Kind::miss, 300, 1},
     {"hit on a 45-coin tower", {{45}}, 245, 0, Kind::hit, 300, 3},
     {"hit that topples a 22-coin tower leaning left", {{22, -5}}, 320, 0, Kind::collapse, 360, 22},
-    // The coin bounces about first and the tower starts from its tipping point.
+    // The coin bounces about first and the tower starts from its tipping
+    // point. The loss comes at 423 frames, over the 6 s of the other
+    // collapse: tuning.h tells where the time goes.
     {"late hit that topples a 22-coin tower leaning left", {{22, -5}}, 260, 0, Kind::collapse, 450, 22},
 };
 
@@ -150,6 +152,30 @@ TEST(ShotSettle, RecordedShotsResolveInSeconds) {
     }
     ASSERT_FALSE(landings.empty());
     EXPECT_LE(median(landings), 90) << "a clean landing rests within 1.5 s of its touch-down, as a rule";
+}
+
+// Straight pulls past a 45-coin tower and a 22-coin tower leaning right,
+// weak to strong: every one that neither lands on top nor fells the tower
+// (it drops past, bounces off, or comes down on the shelf beside it) gives
+// the next coin within 5 s of its release.
+TEST(ShotSettle, MissesOverASweepOfPullsGiveTheNextCoinWithinFiveSeconds) {
+    const std::vector<Column> towers[] = {{{45}}, {{22, 5}}};
+    int misses = 0, worst = 0;
+    for (const std::vector<Column>& tower : towers)
+        for (double pull = 210; pull <= 400; pull += 10) {
+            PlayRoom p;
+            const double top = lay_tower(p, tower);
+            ASSERT_FALSE(std::isnan(top));
+            const Outcome o = replay(p, top, pull, 0);
+            if (o.on_top || o.lost_run >= 0) continue;
+            ++misses;
+            const std::string shot = std::to_string(tower[0].n) + " coins, pull " + std::to_string(int(pull));
+            ASSERT_GE(o.next_coin, 0) << shot;
+            EXPECT_LE(o.next_coin, 300) << shot;
+            worst = std::max(worst, o.next_coin);
+        }
+    std::printf("%d misses, the slowest gives the next coin %d frames after its release\n", misses, worst);
+    EXPECT_GE(misses, 20) << "most of the sweep must miss for the bound to mean anything";
 }
 
 // A coin dropped onto the top of a 60-coin column: the column rests soon after.

@@ -231,6 +231,23 @@ TEST(Runner, NextEntryLinesFollowARestartOfTheSameRoom) {
     EXPECT_EQ(end - b, 1) << "the quit after it runs too";
 }
 
+// ROOM+N? runs in the entry of the line before it or not at all, and a
+// dropped line holds nothing up.
+TEST(Runner, OptionalLinesAreDroppedWhenTheirEntryEnds) {
+    testing_support::TempDir dir;
+    write(dir / "script.txt", "runner_again+2 dump " + (dir / "a.json").string() + "\nrunner_again+3 key back down" +
+                                  "\nrunner_again+3? dump " + (dir / "due.json").string() + "\nrunner_again+40? dump " +
+                                  (dir / "never.json").string() + "\nrunner_again++5 dump " + (dir / "b.json").string() +
+                                  "\nrunner_again+6 quit\n");
+    ASSERT_EQ(run({"--headless", "--frames", "100", "--room", "runner_again", "--data-dir", dir.path().string(),
+                   "--input", (dir / "script.txt").string()}),
+              0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "due.json")) << "due within its entry: it runs";
+    EXPECT_FALSE(std::filesystem::exists(dir / "never.json")) << "its entry ended first: dropped";
+    ASSERT_TRUE(std::filesystem::exists(dir / "b.json")) << "the lines after a dropped one still run";
+    EXPECT_EQ(read_json(dir / "b.json")["frame"].get<int>() - read_json(dir / "a.json")["frame"].get<int>(), 7);
+}
+
 TEST(InputScript, DragExpandsIntoPressMovesAndRelease) {
     std::string err;
     auto s = platform::parse_input_script("10 drag 0 0 100 200 4\n", err);

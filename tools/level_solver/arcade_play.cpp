@@ -52,8 +52,8 @@ namespace {
 
 int round4(double v) { return int(std::lround(v / 4)) * 4; }
 
-// The frame limit of one turn: a coin that never rests ends the search.
-constexpr int kTurnFrameLimit = 1500;
+// The frame limit of waiting for the first coin.
+constexpr int kHandOverFrameLimit = 1500;
 
 }  // namespace
 
@@ -74,7 +74,7 @@ struct LevelPlayer::Impl {
         std::filesystem::remove_all(dir, ec);
     }
 
-    void fresh_progress(int level) {
+    void fresh_progress(int level, bool pick_ups_collected) {
         shell::start_as_new_player();
         shell::G().obj_edit_list = shell::level_object_kinds();
         shell::G().select_edit_room = level;
@@ -84,6 +84,20 @@ struct LevelPlayer::Impl {
         shell::gameProgress.set("starRecord", 3 * (level - 1));
         for (int k = 2; k <= (level - 1) / 9 + 1; ++k)
             shell::gameProgress.set("openStage" + std::to_string(k) + "_progress", -2);
+        if (pick_ups_collected) {
+            if (!shell::arcade_pick_ups_struct.is_array() || shell::arcade_pick_ups_struct.empty())
+                shell::load_well_and_pick_up_tables();
+            json flags = json::array();
+            for (std::size_t n = 0; n < shell::arcade_pick_ups_struct.size(); ++n) {
+                json f = json::array();
+                const json& entry = shell::arcade_pick_ups_struct[n];
+                if (entry.contains("obj") && entry["obj"].is_array())
+                    for (std::size_t i = 0; i < entry["obj"].size(); ++i) f.push_back(int(n) == level ? 1 : 0);
+                flags.push_back(f);
+            }
+            shell::gameProgress.set("bonus_arcade_coins", flags.dump());
+            shell::G().bonus_arcade_coins = flags;
+        }
     }
 };
 
@@ -104,6 +118,8 @@ struct Run {
     void frame() {
         g.run_frame();
         ++frames;
+        if (!r.win_frame)
+            if (const arcade::obj_st_room_control* c = control(); c && c->win) r.win_frame = frames;
         if (!trace) return;
         for (shot::obj_n_coin* c : room().all<shot::obj_n_coin>())
             if (c->shot_done && c->id() >= tracked_id) tracked_id = c->id();
@@ -127,8 +143,10 @@ struct Run {
         return h && h->all_stop && h->ex_coin == 1 && c && !c->shot_done &&
                !room().exists<shot::obj_fake_coin_controller>();
     }
-    bool wait_ready() {
-        for (int n = 0; n < kTurnFrameLimit; ++n) {
+    // Runs until the next coin waits on the table (true) or the level is
+    // decided or `limit` frames have passed (false).
+    bool wait_ready(int limit = kHandOverFrameLimit) {
+        for (int n = 0; n < limit; ++n) {
             if (over()) return false;
             if (ready()) return true;
             frame();
@@ -139,8 +157,12 @@ struct Run {
 
 }  // namespace
 
-Result LevelPlayer::play(int level, const std::vector<Turn>& turns) {
-    impl_->fresh_progress(level);
+Result LevelPlayer::play(int level, const std::vector<Turn>& turns) { return run(level, turns, false); }
+
+Result LevelPlayer::play_without_pick_ups(int level, const std::vector<Turn>& turns) { return run(level, turns, true); }
+
+Result LevelPlayer::run(int level, const std::vector<Turn>& turns, bool pick_ups_collected) {
+    impl_->fresh_progress(level, pick_ups_collected);
     Result r;
     engine::Game g{nullptr};
     g.seed(1);
@@ -202,11 +224,14 @@ Result LevelPlayer::play(int level, const std::vector<Turn>& turns) {
         ++r.turns_played;
         // The turn ends when the next coin is handed over or the level ends.
         for (int n = 0; n < 2; ++n) run.frame();
-        run.wait_ready();
+        if (!run.wait_ready(turn_limit_ - 2) && !run.over()) {
+            r.unfinished = true;
+            break;
+        }
         r.goals_filled_last = int(before - arcade::open_goals(run.room()));
         if (run.over()) break;
     }
-    if (!run.over()) run.wait_ready();
+    if (!run.over() && !r.unfinished) run.wait_ready();
     if (const arcade::obj_st_room_control* c = run.control()) {
         r.win = c->win;
         r.lose = c->lose;

@@ -23,6 +23,9 @@ class Game;
 namespace arcade_play {
 
 inline constexpr int kPressX = 500, kPressY = 300;   // multiples of 4
+// A turn that has not ended 20 s of game time after its release never will:
+// a coin kept bouncing, carried, creeping or held.
+inline constexpr int kTurnLimitFrames = 20 * 60;
 
 struct Turn {
     int tilt = 0;        // lever angle in degrees (-10..10); 0 leaves the lever alone
@@ -44,6 +47,8 @@ struct Result {
     double goals_open = 0;
     std::vector<int> pick_ups;   // record numbers of the bonus coins collected
     int frames = 0;
+    int win_frame = 0;           // the frame (counted as `frames`) after which the win was decided, 0 none
+    bool unfinished = false;     // the last turn had not ended 20 s (kTurnLimitFrames) after its release
     std::vector<std::pair<double, double>> path;   // the last shot coin, a point a frame (LEVEL_SOLVER_PATH)
     std::vector<std::string> script;   // the input script lines (room units; ROOM+N frames)
 };
@@ -57,8 +62,15 @@ public:
     // Plays the level from its start with these turns; stops at a win, a
     // loss, or when the turns run out (then the state after the last turn).
     Result play(int level, const std::vector<Turn>& turns);
+    // The same with every bonus pick-up of the level collected before
+    // (none is in the room): a win here does not need them.
+    Result play_without_pick_ups(int level, const std::vector<Turn>& turns);
+    // Frames after a release within which a turn must end (kTurnLimitFrames).
+    void set_turn_limit(int frames) { turn_limit_ = frames; }
 
 private:
+    Result run(int level, const std::vector<Turn>& turns, bool pick_ups_collected);
+    int turn_limit_ = kTurnLimitFrames;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

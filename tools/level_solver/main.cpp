@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "level_solver/report.h"
 #include "level_solver/search.h"
 #include "shell/builtin_tables.h"
 #include "engine/storage.h"
@@ -41,6 +42,8 @@ json solve_one(int level, const arcade_play::SearchLimits& limits) {
     const arcade_play::SearchResult r = arcade_play::search_level(player, level, limits);
     json j = arcade_play::to_json(r);
     j["level"] = level;
+    j["report"] = arcade_play::judge_level(player, level, r.won ? r.turns : std::vector<arcade_play::Turn>{}, r.last, r.grid)
+                      .to_json();
     if (r.won) j["script_1152x2048"] = arcade_play::script_for(r.last, 1);
     return j;
 }
@@ -117,7 +120,21 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(tmp);
 
     int failed = 0;
+    std::vector<arcade_play::LevelReport> rows;
     for (auto& [level, j] : answers) {
+        arcade_play::LevelReport row;
+        const json rep = j.value("report", json::object());
+        row.level = level;
+        row.won = rep.value("won", false);
+        row.stars = rep.value("stars", 0);
+        row.turns = rep.value("turns", 0);
+        row.frames = rep.value("frames", 0);
+        row.first_shot_hit_rate = rep.value("first_shot_hit_rate", 0.0);
+        for (int i : rep.value("pick_ups_touched", json::array())) row.pick_ups_touched.insert(i);
+        row.pick_ups = rep.value("pick_ups", 0);
+        row.unfinished_shots = rep.value("unfinished_shots", 0);
+        row.verdict = rep.value("verdict", j.value("error", "no answer"));
+        rows.push_back(row);
         std::cout << "level " << level << ": " << (j.value("won", false) ? "won" : "NOT WON") << ", stars "
                   << j.value("stars", 0) << ", first-shot hit rate " << j.value("first_shot_hit_rate", 0.0)
                   << ", candidates " << j.value("candidates", 0) << "\n  turns " << j.value("turns", json::array()).dump()
@@ -126,6 +143,10 @@ int main(int argc, char** argv) {
             for (const auto& line : j["script_1152x2048"]) std::cout << "    " << line.get<std::string>() << "\n";
         if (!j.value("won", false)) ++failed;
     }
+    std::cout << "\n" << arcade_play::report_table(rows);
+    const std::filesystem::path report = std::filesystem::path(COINSHELF_BINARY_DIR) / "arcade_report" / "level_solver";
+    arcade_play::write_report(report, rows);
+    std::cout << "report in " << report.string() << ".txt\n";
     if (update) {
         json doc = json::parse(std::ifstream(solutions_file()), nullptr, false);
         if (!doc.is_object()) doc = json::object();

@@ -5,6 +5,12 @@
 #include <cstdlib>
 #include <map>
 #include <tuple>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace arcade_play {
 
@@ -17,6 +23,8 @@ namespace {
 constexpr int kPullMin = 200, kPullMax = 400, kPullStep = 20;
 constexpr int kSideMin = -120, kSideMax = 120, kSideStep = 40;
 constexpr int kFineFills = 10;   // fills refined per turn
+
+}  // namespace
 
 std::vector<Turn> coarse_grid(int level) {
     std::vector<int> tilts = {0};
@@ -31,6 +39,76 @@ std::vector<Turn> coarse_grid(int level) {
             }
     return out;
 }
+
+void GridSurvey::add(const Turn& t, const Result& r) {
+    ++shots;
+    if (r.goals_filled_last > 0 && !r.lose) ++fills;
+    if (r.unfinished) ++unfinished, unfinished_turns.push_back(t);
+    pick_ups_touched.insert(r.pick_ups.begin(), r.pick_ups.end());
+}
+
+GridSurvey survey_first_turn(LevelPlayer& player, int level, int jobs) {
+    const std::vector<Turn> grid = coarse_grid(level);
+    GridSurvey s;
+    if (jobs <= 1) {
+        for (const Turn& t : grid) s.add(t, player.play(level, {t}));
+        return s;
+    }
+    // Child k plays shots k, k + jobs, ... and writes one line a shot:
+    // index, filled, unfinished, then the pick-ups it collected.
+    const std::filesystem::path tmp =
+        std::filesystem::temp_directory_path() / ("coinshelf_survey_" + std::to_string(getpid()) + "_" + std::to_string(level));
+    std::filesystem::create_directories(tmp);
+    std::vector<pid_t> children;
+    std::fflush(nullptr);   // nothing buffered is written twice by a child
+    for (int k = 0; k < jobs; ++k) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            int code = 0;
+            {
+                LevelPlayer own;
+                std::ofstream out(tmp / std::to_string(k));
+                for (std::size_t i = k; i < grid.size(); i += jobs) {
+                    const Result r = own.play(level, {grid[i]});
+                    out << i << " " << (r.goals_filled_last > 0 && !r.lose) << " " << r.unfinished;
+                    for (int p : r.pick_ups) out << " " << p;
+                    out << "\n";
+                }
+                if (!out) code = 1;
+            }
+            _exit(code);
+        }
+        if (pid > 0) children.push_back(pid);
+    }
+    bool ok = int(children.size()) == jobs;
+    for (pid_t pid : children) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+    }
+    std::map<std::size_t, std::pair<Turn, Result>> shots;
+    for (int k = 0; k < jobs && ok; ++k) {
+        std::ifstream in(tmp / std::to_string(k));
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream l(line);
+            std::size_t i = 0;
+            int filled = 0, unfinished = 0, p = 0;
+            if (!(l >> i >> filled >> unfinished) || i >= grid.size()) continue;
+            Result r;
+            r.goals_filled_last = filled;
+            r.unfinished = unfinished;
+            while (l >> p) r.pick_ups.push_back(p);
+            shots[i] = {grid[i], r};
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(tmp, ec);
+    if (!ok || shots.size() != grid.size()) return survey_first_turn(player, level, 1);   // a child failed: play it here
+    for (const auto& [i, shot] : shots) s.add(shot.first, shot.second);
+    return s;
+}
+
+namespace {
 
 struct Searcher {
     LevelPlayer& player;
@@ -83,6 +161,7 @@ struct Searcher {
             }
             filled[{t.tilt, t.pull, t.side}] = fill;
             if (coarse) ++coarse_tried, coarse_fills += fill;
+            if (coarse && depth == 0) best.grid.add(t, r);
             if (fill && !r.win) fills.push_back(t);
             if (r.win && r.stars == 3) wins.push_back({t, r});
         };
@@ -162,7 +241,10 @@ json to_json(const SearchResult& r) {
             {"stars", r.stars},
             {"turns", turns},
             {"first_shot_hit_rate", r.first_shot_hit_rate},
-            {"candidates", r.candidates}};
+            {"candidates", r.candidates},
+            {"frames", r.last.frames},
+            {"unfinished_shots", r.grid.unfinished},
+            {"pick_ups_touched", r.grid.pick_ups_touched}};
 }
 
 }  // namespace arcade_play

@@ -20,7 +20,10 @@ namespace {
 
 // The plate's body: the picture's box (200 x 120 about its centre).
 constexpr double kPlateW = 190, kPlateH = 116;
-constexpr double kPlateDensity = 100;   // about a coin's mass
+// Heavy, about nine coins: a coin shot into its underside barely lifts
+// it, and a kick with nothing on it throws it only a little higher than
+// one with a coin on it (at a coin's mass it flew out of the room's top).
+constexpr double kPlateDensity = 1000;
 
 }  // namespace
 
