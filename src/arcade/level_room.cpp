@@ -36,6 +36,7 @@ std::optional<double> number_field(const json& rec, const char* field, const std
 struct Pose {
     double x = 0, y = 0, depth = 0, rot = 0, goal = 0;
     int exist = 1;
+    bool goal_as_text = false;   // the record held its goal as digit text ("2")
 };
 
 std::optional<Pose> read_record(const json& rec, const std::string& where) {
@@ -50,6 +51,7 @@ std::optional<Pose> read_record(const json& rec, const std::string& where) {
     p.x = *x, p.y = *y, p.depth = *d, p.rot = *r;
     auto g = rec.find("_goal");
     p.goal = g == rec.end() ? 0 : shot::goal_from_json(*g);
+    p.goal_as_text = g != rec.end() && g->is_string();
     auto e = rec.find("_exist");
     p.exist = e != rec.end() && e->is_number() ? int(e->get<double>()) : 1;
     return p;
@@ -95,6 +97,7 @@ void level_load_create(engine::Room& room, const std::string& kind) {
         if (auto* o = dynamic_cast<shot::obj_data_obj_full_edit*>(inst)) {
             o->set_pose(p->x, p->y, -p->rot);
             o->goal = p->goal;
+            o->goal_as_text = p->goal_as_text;
             o->st_ob_editX = o->x;
             o->st_ob_editY = o->y;
             o->_exist = p->exist;
@@ -142,22 +145,42 @@ void create_level_pick_ups(engine::Room& room) {
     for (std::size_t i = 0; i < recs.size(); ++i) {
         const json& flag = (*mine)[i];
         if (!flag.is_number() || flag.get<double>() != 0) continue;
-        const json& rec = recs[i];
-        const std::string where = "pick-up " + std::to_string(n) + "/" + std::to_string(i);
-        if (!rec.is_object() || !rec.contains("obj") || !rec["obj"].is_string()) {
-            engine::log_line(where + ": no object name; skipped");
-            continue;
-        }
-        auto x = number_field(rec, "x", where), y = number_field(rec, "y", where);
-        if (!x || !y) continue;
-        const double depth = rec.contains("depth") && rec["depth"].is_number() ? rec["depth"].get<double>() : -1;
-        const double rot = rec.contains("rot") && rec["rot"].is_number() ? rec["rot"].get<double>() : 0;
-        engine::Instance* inst = room.create_named(rec["obj"].get<std::string>(), *x, *y, int(depth));
-        if (!inst) continue;
-        inst->x = *x, inst->y = *y;
-        if (inst->body()) inst->body()->set_transform({*x, *y}, rot);
-        if (auto* p = dynamic_cast<shot::pick_up_fields*>(inst)) p->nmb = int(i);
+        create_pick_up(room, n, int(i));
     }
+}
+
+engine::Instance* create_pick_up(engine::Room& room, int n, int i) {
+    const json& rec = shell::arcade_pick_ups_struct[std::size_t(n)]["obj"][std::size_t(i)];
+    const std::string where = "pick-up " + std::to_string(n) + "/" + std::to_string(i);
+    if (!rec.is_object() || !rec.contains("obj") || !rec["obj"].is_string()) {
+        engine::log_line(where + ": no object name; skipped");
+        return nullptr;
+    }
+    auto x = number_field(rec, "x", where), y = number_field(rec, "y", where);
+    if (!x || !y) return nullptr;
+    const double depth = rec.contains("depth") && rec["depth"].is_number() ? rec["depth"].get<double>() : -1;
+    const double rot = rec.contains("rot") && rec["rot"].is_number() ? rec["rot"].get<double>() : 0;
+    engine::Instance* inst = room.create_named(rec["obj"].get<std::string>(), *x, *y, int(depth));
+    if (!inst) return nullptr;
+    inst->x = *x, inst->y = *y;
+    if (inst->body()) inst->body()->set_transform({*x, *y}, rot);
+    if (auto* p = dynamic_cast<shot::pick_up_fields*>(inst)) p->nmb = i;
+    return inst;
+}
+
+void place_level_table(engine::Room& room) {
+    const json* tables = level_records(G().select_edit_room, "obj_table");
+    if (!tables) return;
+    auto it = tables->find("1");
+    if (it == tables->end() && !tables->empty()) it = tables->begin();
+    if (it == tables->end()) return;
+    auto p = read_record(*it, "level " + std::to_string(G().select_edit_room) + " obj_table");
+    shot::obj_table* t = room.first<shot::obj_table>();
+    if (!p || !t) return;
+    t->depth = int(p->depth);
+    t->set_pose(p->x, p->y, -p->rot);
+    t->goal = p->goal;
+    t->goal_as_text = p->goal_as_text;
 }
 
 void arkade_stage_creation(engine::Room& room) {
@@ -181,17 +204,7 @@ void arkade_stage_creation(engine::Room& room) {
         meta::ach_complete("show_unlock_classic", 101);
     shell::saveSettings();
 
-    if (const json* tables = level_records(G().select_edit_room, "obj_table")) {
-        auto it = tables->find("1");
-        if (it == tables->end() && !tables->empty()) it = tables->begin();
-        if (it != tables->end())
-            if (auto p = read_record(*it, "level " + std::to_string(G().select_edit_room) + " obj_table"))
-                if (shot::obj_table* t = room.first<shot::obj_table>()) {
-                    t->depth = int(p->depth);
-                    t->set_pose(p->x, p->y, -p->rot);
-                    t->goal = p->goal;
-                }
-    }
+    place_level_table(room);
 
     meta::ensure_gold_counter();
     ensure_pick_up_flags();

@@ -24,6 +24,11 @@ struct DeviceProfile {
     bool network = true;             // can change while running (`network off|on` in scripts)
     bool vibration_supported = true;
     bool developer_status = false;   // the developers' status check (a setting)
+
+    // The developers' controls (their menu buttons, keys and editor rooms)
+    // exist only here: the desktop build, or a device that says it is a
+    // developer's. A player's phone with a keyboard never has them.
+    bool developer_build() const { return os == "windows" || developer_status; }
 };
 
 // Region from a locale text such as "ru_RU.UTF-8" or "en_US"; "" when none.
@@ -38,6 +43,7 @@ public:
     virtual ~Clock() = default;
     virtual double now() const = 0;          // local date-time number
     virtual void frame_advanced() {}         // called once per frame by the loop
+    virtual void skip(double /*seconds*/) {} // jumps ahead (a checking run's time in the background)
 };
 
 // Conversions between local calendar time and date-time numbers.

@@ -55,6 +55,7 @@ Games services
   --cloud-dir DIR            the cloud save folder (default DATA/cloud)
   --cloud-delay N            frames until a cloud answer (default 20)
   --cloud-status N|none      status of cloud read answers (default 0; none: never answers)
+  --remote-delay N           frames until the remote configuration answers (default 30)
 
 Checking
   --room NAME                once the progress is loaded, enter NAME instead of the first room
@@ -63,7 +64,7 @@ Checking
   --input FILE               input script, one command a line: FRAME command args
                                press X Y [FINGER] | move X Y [FINGER] | release X Y [FINGER]
                                drag X1 Y1 X2 Y2 N | tap TYPE | back | key NAME down|up
-                               network off|on | screenshot FILE.png | dump FILE.json | quit
+                               network off|on | resume SECONDS | screenshot FILE.png | dump FILE.json | quit
                              (display pixels; finger 0 when omitted); FRAME may be
                              ROOM+N: N frames after the room was last entered.
                              ROOM+N lines run in file order; within one entry of
@@ -166,6 +167,9 @@ Options parse(int argc, char** argv, bool& help) {
             std::string v = next();
             if (v == "none") o.services.login_delay_frames.reset();
             else o.services.login_delay_frames = to_int(a, v);
+        } else if (a == "--remote-delay") {
+            o.services.remote_config_delay_frames = to_int(a, next());
+            if (o.services.remote_config_delay_frames < 0) throw UsageError{"--remote-delay needs 0 or more frames"};
         } else if (a == "--sign-in-fails") o.services.sign_in_fails = true;
         else if (a == "--cloud-dir") o.services.cloud_dir = next();
         else if (a == "--cloud-delay") o.services.cloud_delay_frames = to_int(a, next());
@@ -316,6 +320,11 @@ private:
             late_.emplace(frame + 1, r);
         } else if (c.verb == "key") g_.input().key(engine::key_from_name(c.text), c.down);
         else if (c.verb == "network") g_.services().device.network = c.text == "on";
+        else if (c.verb == "resume") {
+            // Back from the background: the clock has moved on, the game hears of it.
+            if (g_.services().clock) g_.services().clock->skip(c.x);
+            g_.async().post({engine::AsyncKind::System, {{"event_type", "afterResume"}}});
+        }
         else if (c.verb == "screenshot") g_.request_screenshot(c.text);
         else if (c.verb == "dump" || c.verb == "quit") after_.emplace(frame, c);
     }

@@ -116,6 +116,9 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
             if (!(in >> c.text) || (c.text != "on" && c.text != "off") || !at_end(in))
                 return fail("network needs on or off");
             commands.emplace(frame, c);
+        } else if (verb == "resume") {
+            if (!read_num(in, c.x) || c.x < 0 || !at_end(in)) return fail("resume needs SECONDS (0 or more)");
+            commands.emplace(frame, c);
         } else if (verb == "screenshot" || verb == "dump") {
             if (!(in >> c.text) || !at_end(in)) return fail(verb + " needs one file name");
             commands.emplace(frame, c);

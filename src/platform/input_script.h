@@ -6,6 +6,7 @@
 //   back                      the device's back key, down and up on the next frame
 //   key NAME down|up
 //   network off|on
+//   resume SECONDS            the clock jumps SECONDS ahead and the game hears "afterResume"
 //   screenshot FILE.png | dump FILE.json | quit
 // FRAME is a frame of the run (1 or more), or ROOM+N: N frames after ROOM was
 // entered (its first frame as the current room; a restart of the room or a
@@ -32,8 +33,8 @@
 namespace platform {
 
 struct ScriptCommand {
-    std::string verb;                  // press, move, release, tap, key, network, screenshot, dump, quit
-    double x = 0, y = 0;
+    std::string verb;                  // press, move, release, tap, key, network, resume, screenshot, dump, quit
+    double x = 0, y = 0;               // resume: x holds the seconds
     int finger = 0;
     std::string text;                  // type name, key name, file, on/off
     bool down = false;                 // key

@@ -104,8 +104,7 @@ void obj_bg::on_create() {
     depth = 100;
     engine::Room& r = room();
     if (r.name() == "room_arcade") image_xscale = 10;
-    const engine::DeviceProfile& d = game().services().device;
-    developer_on = d.os == "windows" || d.developer_status;
+    developer_on = game().services().device.developer_build();
     developer_buttons().clear();
     switch_developer_buttons(r, developer_on);
 }
@@ -123,7 +122,8 @@ void obj_bg::room_start() {
 }
 
 void obj_bg::step() {
-    if (game().input().key_released(engine::Key::Digit0)) {
+    // Key 0 shows and hides the developer buttons, on a developers' build only.
+    if (game().services().device.developer_build() && game().input().key_released(engine::Key::Digit0)) {
         developer_on = !developer_on;
         switch_developer_buttons(room(), developer_on);
     }

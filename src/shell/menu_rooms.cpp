@@ -51,6 +51,15 @@ ROOMS(menus) {
     menu.background = kMenuBlue;
     menu.layers = {{shell::kModeDialogLayer, -100}};
     menu.placed = {
+        // The developer buttons come before the background, which switches
+        // them off at its creation on a player's build.
+        at("obj_btn_level_editor", 180, 270, -20),
+        at("obj_btn_bg_editor", 440, 270, -20),
+        at("obj_btn_well_editor", 700, 270, -20),
+        at("obj_btn_well_type", 960, 270, -20),
+        at("obj_btn_play_well_dbg", 180, 380, -20),
+        at("obj_btn_ads_test", 440, 380, -20),
+        at("obj_btn_test", 700, 380, -20),
         at("obj_bg", 576, 1024, 100),
         at("obj_menu_logo", 576, 600, 50),
         // Play before the mode button: the mode button's first refresh gives Play its picture.
@@ -61,6 +70,8 @@ ROOMS(menus) {
         at("obj_btn_collection", 686, 1880),
         at("obj_btn_rating", 906, 1880),
         at("obj_btn_settings", 110, 110),
+        // The bonus well's period: it lives whenever the mode dialog can show the bonus tile.
+        at("obj_well_bonus_timer", 0, 0),
     };
     menu.creation_code = main_menu_creation;
     g.add_room(menu);

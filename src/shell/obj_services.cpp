@@ -162,9 +162,14 @@ void obj_services::mark_opened_stages() {
 void obj_services::step() {
     stat_frame();
     engine::Input& in = game().input();
-    // The developers' shortcuts into the chunk editor and the test room.
-    if (in.key_pressed(engine::Key::W) && game().has_room("room_well_editor")) game().goto_room("room_well_editor");
-    if (in.key_pressed(engine::Key::E) && game().has_room("Room20")) game().goto_room("Room20");
+    // The developers' shortcuts into the chunk editor and the test room. In
+    // the editor rooms E is the scale modifier: leaving would lose the edit.
+    if (!game().services().device.developer_build()) return;
+    const std::string& here = game().room().name();
+    const bool editing = here == "room_level_editor" || here == "room_bg_editor" || here == "room_well_editor";
+    if (in.key_pressed(engine::Key::W) && !editing && game().has_room("room_well_editor"))
+        game().goto_room("room_well_editor");
+    if (in.key_pressed(engine::Key::E) && !editing && game().has_room("Room20")) game().goto_room("Room20");
 }
 
 // ---------------------------------------------------------------- custom events
@@ -215,7 +220,9 @@ void obj_services::on_async(const engine::AsyncEvent& ev) {
             return;
         }
         const json v = game().services().remote_config ? game().services().remote_config->get("well_type") : json();
-        if (v.is_number()) {
+        // Only the two variants there are: any other value (2, -1, 0.5, a huge
+        // number, a text) is taken as absent and changes nothing.
+        if (v.is_number() && (v.get<double>() == 0 || v.get<double>() == 1)) {
             G().remoute_well_type = int(v.get<double>());
             sd("remote_well_type = " + number_text(v.get<double>()));
         } else {

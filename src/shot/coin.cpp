@@ -182,7 +182,8 @@ void obj_n_coin::step() {
     // The preview coin launches itself with the hand's current shot.
     if (ghost_coin && age == 6) {
         set_physics(true);
-        joystick_n_power(*this);
+        if (shell::is_well_room(name)) joystick_n_power_new(*this);
+        else joystick_n_power(*this);
         shot_done = 1;
         fly = 1;
     }
@@ -235,18 +236,8 @@ void obj_n_coin::step() {
             if (at_rest()) {
                 landing_check();
                 if (!alive()) return;
-            } else if (body_ && body_->angular_velocity() < -150) {
-                if (ghost_coin) {
-                    const double move = x - prev_x_;
-                    if (move != 0) last_push_sign = move > 0 ? 1 : -1;
-                    if (last_push_sign != 0) body_->apply_impulse({x, y}, {4 * last_push_sign, 0});
-                } else if (obj_n_joystick* hand = r.first<obj_n_joystick>(); hand && hand->coin.get() == this) {
-                    engine::Instance* table = hand->my_table.get();
-                    if (!table) table = r.first<obj_table>();
-                    const double a = table ? table_tilt_angle(table->image_angle) : 0;
-                    if (a >= 350) body_->apply_impulse({x, y}, {4, 0});
-                    else if (a <= 10) body_->apply_impulse({x, y}, {-4, 0});
-                }
+            } else if (body_) {
+                spin_assist(*body_);
             }
         }
         // The contact-sound guard runs out.
@@ -279,6 +270,24 @@ void obj_n_coin::step() {
     for (Afterimage& a : trail_) a.alpha -= 0.5 / 60;
     std::erase_if(trail_, [](const Afterimage& a) { return a.alpha <= 0; });
     prev_x_ = x;
+}
+
+// The classic spin assist: a coin spinning fast one way while it flies is
+// nudged sideways by the tilt of the table (a ghost preview along its motion).
+void obj_n_coin::spin_assist(phys::Body& b) {
+    if (b.angular_velocity() >= -150) return;
+    engine::Room& r = room();
+    if (ghost_coin) {
+        const double move = x - prev_x_;
+        if (move != 0) last_push_sign = move > 0 ? 1 : -1;
+        if (last_push_sign != 0) b.apply_impulse({x, y}, {4 * last_push_sign, 0});
+    } else if (obj_n_joystick* hand = r.first<obj_n_joystick>(); hand && hand->coin.get() == this) {
+        engine::Instance* table = hand->my_table.get();
+        if (!table) table = r.first<obj_table>();
+        const double a = table ? table_tilt_angle(table->image_angle) : 0;
+        if (a >= 350) b.apply_impulse({x, y}, {4, 0});
+        else if (a <= 10) b.apply_impulse({x, y}, {-4, 0});
+    }
 }
 
 void obj_n_coin::end_step() { contact_damping(); }
@@ -527,9 +536,11 @@ void obj_n_coin::on_collision(engine::Instance& other, const engine::Contact& c)
             if (!_new && !arcade_room(room().name())) break_coin();
             return;
         }
-        if (dynamic_cast<obj_data_obj_full_edit*>(&other)) {
+        if (auto* level = dynamic_cast<obj_data_obj_full_edit*>(&other)) {
             touching_.push_back(&other);
-            if (ghost_coin) return remove_quietly();
+            // In the well a preview passes through the shelf it is shot from.
+            if (ghost_coin && !(room().name() == "room_well" && level->is_start_table)) return remove_quietly();
+            if (ghost_coin) return;
             col_sound(*this, kTableHit, other, c);
             return;
         }

@@ -19,6 +19,10 @@
 #include "engine/instance.h"
 #include "engine/particles.h"
 
+namespace phys {
+class Body;
+}
+
 namespace shot {
 
 class obj_n_joystick;
@@ -91,6 +95,8 @@ class obj_n_coin : public engine::Instance {
 
 protected:
     virtual void landing_check();
+    // Each frame of flight before the rest: the sideways nudge of a fast-spinning coin.
+    virtual void spin_assist(phys::Body& body);
     void credit_new_coin(obj_data_obj_full_edit* goal);
     void props_step();
     void collect(engine::Instance& pick_up);

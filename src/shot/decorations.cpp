@@ -8,10 +8,13 @@
 #include "engine/gfx.h"
 #include "engine/log.h"
 #include "shell/globals.h"
+#include "shell/progress.h"
 #include "shot/coin.h"
+#include "shot/level_base.h"
 
 namespace shot {
 
+REGISTER_ABSTRACT_OBJECT(obj_data_obj_bg_edit);
 REGISTER_ABSTRACT_OBJECT(obj_anim);
 REGISTER_OBJECT(obj_anim_sakura);
 REGISTER_OBJECT(obj_anim_lamp);
@@ -91,9 +94,64 @@ int create_decorations(engine::Room& room, int frame, const nlohmann::json& tabl
     return made;
 }
 
+// ---------------------------------------------------------------- editing
+
+void obj_data_obj_bg_edit::on_create() {
+    id_numb = next_id_numb(room(), *this);
+    st_ob_editX = x;
+    st_ob_editY = y;
+}
+
+void obj_data_obj_bg_edit::begin_step() { G().datpress = 0; }
+
+void obj_data_obj_bg_edit::on_press(const engine::Touch& t) {
+    if (!editing_mode_held() || G().datpress != 0) return;
+    G().datpress = 1;
+    drag__ = 1;
+    grab_dx = t.x - x;
+    grab_dy = t.y - y;
+}
+
+void obj_data_obj_bg_edit::end_step() {
+    if (!developer_controls()) {
+        drag__ = 0;
+        return;
+    }
+    engine::Game& g = game();
+    const engine::Input& in = g.input();
+    const bool ctrl = in.key_down(engine::Key::Ctrl);
+    if (ctrl) {
+        image_blend = engine::colors::red;
+        edit_tinted_ = 1;
+    } else if (edit_tinted_ && !drag__) {
+        image_blend = engine::colors::white;
+        edit_tinted_ = 0;
+    }
+    if (!drag__) return;
+    image_blend = engine::colors::green;
+    edit_tinted_ = 1;
+    const double fx = g.finger_x(0), fy = g.finger_y(0);
+    const bool grid = shell::gameProgress.num("grid", 1) == 1;
+    if (in.key_down(engine::Key::Space)) {
+        destroy();
+    } else if (in.key_down(engine::Key::Q)) {
+        const double dir = engine::point_direction(x, y, fx, fy);
+        image_angle = grid ? 9 * std::floor(dir / 9) : dir;
+    } else if (in.key_down(engine::Key::E)) {
+        const engine::Vec2 sc = edit_scale(fx - x, fy - y);
+        image_xscale = sc.x;
+        image_yscale = sc.y;
+    } else {
+        const engine::Vec2 p = edit_snap(fx - grab_dx, fy - grab_dy, grid);
+        x = st_ob_editX = p.x;
+        y = st_ob_editY = p.y;
+    }
+}
+
 // ---------------------------------------------------------------- base
 
 void obj_anim::on_create() {
+    obj_data_obj_bg_edit::on_create();
     active_shote = 0;
     coin_destroy = 0;
 }

@@ -19,8 +19,30 @@
 
 namespace shot {
 
-class obj_anim : public engine::Instance, public decoration_fields {
-    OBJECT(obj_anim, engine::Instance)
+// The decorations' share of the developer editing mode (the background
+// editor's way of placing them): with Ctrl held a press grabs one; while
+// grabbed, Space deletes it, Q turns it toward the pointer, E stretches it
+// (a pointer 200 px right doubles the width, 100 px below the height), and
+// otherwise it follows the pointer, on the 20 px grid when "grid" is on.
+class obj_data_obj_bg_edit : public engine::Instance {
+    OBJECT(obj_data_obj_bg_edit, engine::Instance)
+    int id_numb = 0;                 // the key of its record, unique among its kind in the room
+    int drag__ = 0;
+    double grab_dx = 0, grab_dy = 0;
+    double st_ob_editX = 0, st_ob_editY = 0;
+
+    void on_create() override;
+    void begin_step() override;
+    void end_step() override;
+    void on_press(const engine::Touch& t) override;
+    void on_global_release(const engine::Touch&) override { drag__ = 0; }
+
+private:
+    int edit_tinted_ = 0;
+};
+
+class obj_anim : public obj_data_obj_bg_edit, public decoration_fields {
+    OBJECT(obj_anim, obj_data_obj_bg_edit)
     void on_create() override;
     void room_end() override;
 };

@@ -88,6 +88,11 @@ obj_n_coin& obj_n_joystick::create_coin_instance() {
     return room().create<obj_n_coin>(sp.x, sp.y, -1);
 }
 
+obj_n_coin& obj_n_joystick::create_preview_instance() {
+    const engine::Vec2 sp = obj_table::spawn_point();
+    return room().create<obj_n_coin>(sp.x, sp.y, -1);
+}
+
 obj_n_coin& obj_n_joystick::make_coin() {
     obj_n_coin& c = create_coin_instance();
     if (room().name() != "room_study") {
@@ -169,8 +174,7 @@ void obj_n_joystick::update_preview() {
         if (c->ghost_coin) preview = true;
     if (preview || power_percent <= 0) return;
     if (obj_n_coin* waiting = coin.get()) waiting->set_physics(false);
-    const engine::Vec2 sp = obj_table::spawn_point();
-    auto& g = room().create<obj_n_coin>(sp.x, sp.y, -1);
+    obj_n_coin& g = create_preview_instance();
     g.place(_x, _y, angle);
     g._new = 0;
     g.ghost_coin = 1;
@@ -465,17 +469,21 @@ void obj_n_joystick::draw_aim() {
     engine::Room& r = room();
     const double fx = game().finger_x(0), fy = game().finger_y(0);
     const double d = engine::point_direction(start_touch_x, start_touch_y, fx, fy);
-    obj_table* table = r.first<obj_table>();
+    // The table whose tilt the drawing follows: a well hand's own, else the room's launch table.
+    const engine::Instance* table = my_table.get();
+    if (!table) table = r.first<obj_table>();
     const double s = table ? table_tilt_angle(table->image_angle) : 0;
     const double ad = s > 20 ? s - 360 : s;
     if (d > anglup + ad && d < angllow + ad) _direction_drw = d + 90;
     else if (d > anglup2 + ad && d < angllow2 + ad) _direction_drw = 360 - d;
-    image_angle = _direction_drw;
+    // The well's mirrored hand is drawn turned back by 300 degrees while it aims.
+    const bool mirrored = image_xscale < 0 && shell::is_well_room(r.name());
+    image_angle = mirrored ? _direction_drw - 300 : _direction_drw;
     // The sector's picture puts its apex on the waiting coin from this point.
     const double px = x - 12, py = y + 94;
     gfx::sprite_ext(engine::sprites().get("spr_sector"), 0, px, py, 1.1, 1.1, s - 2, engine::colors::white, 1);
     if (d > 180 + ad && d < 310 + ad) strelochka_direction = d + 2;
-    else if (d > -25 - ad && d < 130 - ad) strelochka_direction = 360 - d - 50;
+    else if (mirrored ? d > -25 + ad && d < 130 + ad : d > -25 - ad && d < 130 - ad) strelochka_direction = 360 - d - 50;
     gfx::sprite_ext(engine::sprites().get("spr_strelochka"), 0, px + lengthdir_x(200, strelochka_direction),
                     py + lengthdir_y(200, strelochka_direction), 1, 1, strelochka_direction - 210,
                     engine::colors::white, 1);
@@ -501,6 +509,7 @@ void obj_n_joystick::dump_fields(nlohmann::json& j) const {
     j["destroyedCoins"] = destroyedCoins;
     j["snapshot"] = coinsX.size();
     j["animation"] = skeleton.animation();
+    if (const engine::Instance* t = my_table.get()) j["my_table"] = t->id();
 }
 
 }  // namespace shot

@@ -100,6 +100,8 @@ class obj_n_joystick : public engine::Instance {
     obj_n_coin& make_coin();
     // The new coin itself, made where this hand makes its coins (the well's hands make their own kind).
     virtual obj_n_coin& create_coin_instance();
+    // The preview coin of hand skin 6, made where this hand makes its previews.
+    virtual obj_n_coin& create_preview_instance();
     // The snapshot of the tower (classic, at every release).
     void take_snapshot();
     // Starts a supply flight from the counter to the launch table.

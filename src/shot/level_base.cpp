@@ -11,6 +11,7 @@
 #include "shell/progress.h"
 #include "shell/screen.h"
 #include "shot/coin.h"
+#include "shot/decorations.h"
 #include "shot/hand.h"
 #include "shot/obstacles.h"
 #include "shot/table.h"
@@ -60,8 +61,7 @@ void side_keys(engine::Instance& inst, std::string& hand_dir, int& index) {
 bool developer_controls() {
     engine::Game* g = engine::Game::current();
     if (!g) return false;
-    const engine::DeviceProfile& d = g->services().device;
-    return d.os == "windows" || d.developer_status;
+    return g->services().device.developer_build();
 }
 
 bool editing_mode_held() { return developer_controls() && engine::game().input().key_down(engine::Key::Ctrl); }
@@ -97,10 +97,26 @@ int count_exact(engine::Room& room, const engine::TypeInfo& type) {
     return n;
 }
 
+namespace {
+int held_id_numb(const engine::Instance& i) {
+    if (auto* f = dynamic_cast<const obj_data_obj_full_edit*>(&i)) return f->id_numb;
+    if (auto* p = dynamic_cast<const obj_data_obj_part_edit*>(&i)) return p->id_numb;
+    if (auto* d = dynamic_cast<const obj_data_obj_bg_edit*>(&i)) return d->id_numb;
+    return 0;
+}
+}  // namespace
+
+int next_id_numb(engine::Room& room, const engine::Instance& self) {
+    int top = 0;
+    for (engine::Instance* i : room.instances())
+        if (i != &self && &i->type() == &self.type() && i->alive()) top = std::max(top, held_id_numb(*i));
+    return top + 1;
+}
+
 // ---------------------------------------------------------------- full base
 
 void obj_data_obj_full_edit::on_create() {
-    id_numb = count_exact(room(), type());
+    id_numb = next_id_numb(room(), *this);
     data_key = object_name() + "_" + std::to_string(id_numb);
     st_ob_editX = x;
     st_ob_editY = y;
@@ -339,12 +355,14 @@ void obj_data_obj_full_edit::dump_fields(nlohmann::json& j) const {
     j["start_goal"] = start_goal;
     j["source"] = source;
     if (interactive || switcible) j["turn_on"] = turn_on;
+    if (!hand_dir.empty()) j["hand_dir"] = hand_dir;
+    if (is_start_table) j["is_start_table"] = is_start_table;
 }
 
 // ---------------------------------------------------------------- light base
 
 void obj_data_obj_part_edit::on_create() {
-    id_numb = count_exact(room(), type());
+    id_numb = next_id_numb(room(), *this);
     data_key = object_name() + "_" + std::to_string(id_numb);
     shell::G().handoffsetx = 260;
     shell::G().handoffsety = -80;

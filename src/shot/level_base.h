@@ -52,6 +52,7 @@ class obj_data_obj_full_edit : public engine::Instance {
     OBJECT(obj_data_obj_full_edit, engine::Instance)
     int id_numb = 0;                 // the instance's key in the level layouts, from 1
     double goal = 0;                 // goals still open (0 to 3)
+    int goal_as_text = 0;            // its layout record held the goal as digit text ("2")
     double start_goal = 0;           // the largest goal shown; fixes the slots
     int source = 0;                  // coins resting on it score on it
     int interactive = 0;             // a press switches it off for a while
@@ -123,6 +124,7 @@ class obj_data_obj_part_edit : public engine::Instance {
     OBJECT(obj_data_obj_part_edit, engine::Instance)
     int id_numb = 0;
     double goal = 0;
+    int goal_as_text = 0;
     std::string hand_dir;
     std::string data_key;
     int enabled = 1;
@@ -151,5 +153,9 @@ public:
 
 // Number of live instances of exactly this object type (its children not counted).
 int count_exact(engine::Room& room, const engine::TypeInfo& type);
+// The record number for a new instance: one above the highest held by a live
+// instance of exactly its type, so a number in use is never given twice (1
+// for the first; numbers follow creation order).
+int next_id_numb(engine::Room& room, const engine::Instance& self);
 
 }  // namespace shot

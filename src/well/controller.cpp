@@ -86,8 +86,10 @@ void obj_well_controller::reward_step() { rew_record += next_rew(curr_record); }
 
 void obj_well_controller::step() {
     engine::Room& r = room();
-    // The reward step runs once for every record reached, drawn or not.
-    while (rewarded_for_ < curr_record) {
+    // The reward step runs once for every record reached, drawn or not. Once
+    // the run's gold chest is asked for, the run is over and its gold is what
+    // the chest pays (a coin still in flight adds none).
+    while (chest_exist == 0 && rewarded_for_ < curr_record) {
         ++rewarded_for_;
         rew_record += next_rew(rewarded_for_);
     }
@@ -126,19 +128,25 @@ void obj_well_controller::draw() {
     if (engine::Instance* back = r.first_named("obj_btn_back")) B = back->y;
     const double R = v.right();
     const engine::SpriteId icon = engine::sprites().get("spr_well_record");
+    // A line longer than the room left of the view's edge (a long word, a big number) is drawn smaller.
+    const auto size_for = [](const std::string& t) {
+        const double w = engine::text_measure(t, 40, 1).x;
+        return w > 390 ? 40 * 390 / w : 40.0;
+    };
     const std::string rec = shell::txt("well_completed") + " : " + std::to_string(curr_record);
     const double ly = B - 45;
-    engine::gfx_text(R - 400 + 3, ly + 4, rec, 40, 1, engine::colors::black, 0.35, engine::HAlign::Left,
+    engine::gfx_text(R - 400 + 3, ly + 4, rec, size_for(rec), 1, engine::colors::black, 0.35, engine::HAlign::Left,
                      engine::VAlign::Middle);
-    engine::gfx_text(R - 400, ly, rec, 40, 1, kHudInk, 1, engine::HAlign::Left, engine::VAlign::Middle);
+    engine::gfx_text(R - 400, ly, rec, size_for(rec), 1, kHudInk, 1, engine::HAlign::Left, engine::VAlign::Middle);
     shell::draw_sprite_shd_color_scale(icon, R - 485 + 40, ly, engine::colors::white, 0.35);
     if (well_type == 1) {
         const std::string gold = shell::txt("gold_rew") + " : " + std::to_string(int(rew_record));
         const double gy = B + 45;
-        engine::gfx_text(R - 400 + 3, gy + 4, gold, 40, 1, engine::colors::black, 0.35, engine::HAlign::Left,
+        engine::gfx_text(R - 400 + 3, gy + 4, gold, size_for(gold), 1, engine::colors::black, 0.35,
+                         engine::HAlign::Left, engine::VAlign::Middle);
+        engine::gfx_text(R - 400, gy, gold, size_for(gold), 1, kHudInk, 1, engine::HAlign::Left,
                          engine::VAlign::Middle);
-        engine::gfx_text(R - 400, gy, gold, 40, 1, kHudInk, 1, engine::HAlign::Left, engine::VAlign::Middle);
-        shell::draw_sprite_shd_color_scale(engine::sprites().get("spr_gold"), R - 460, gy, engine::colors::white,
+        shell::draw_sprite_shd_color_scale(engine::sprites().get("spr_gold_icon"), R - 460, gy, engine::colors::white,
                                            0.75);
     }
 }

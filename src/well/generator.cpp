@@ -164,7 +164,7 @@ int choose_chunk(const std::string& side, int curr_record) {
     return matching[engine::irandom(int(matching.size()) - 1)];
 }
 
-engine::Instance* generate_well_objects_from_exsist(engine::Room& r, int entry, engine::Instance* end) {
+engine::Instance* generate_well_objects_from_exsist(engine::Room& r, int entry, engine::Instance* end, int try_coin) {
     if (!end) end = start_table(r);
     set_camera_move(r, 0);
     if (!end) return nullptr;
@@ -187,7 +187,8 @@ engine::Instance* generate_well_objects_from_exsist(engine::Room& r, int entry, 
         well_record rec;
         const std::string where = "chunk " + std::to_string(entry) + " record " + std::to_string(i);
         if (!read_record((*recs)[i], where, rec)) continue;
-        if (rec.obj == "obj_pick_up_well_try_coin" && engine::irandom(100) > 10) continue;
+        if (rec.obj == "obj_pick_up_well_try_coin" && (try_coin < 0 ? engine::irandom(100) > 10 : try_coin == 0))
+            continue;
         if (!engine::TypeRegistry::get().find(rec.obj)) {
             engine::log_line(where + ": no object kind " + rec.obj + " in the game; skipped");
             continue;

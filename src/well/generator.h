@@ -42,7 +42,10 @@ int choose_chunk(const std::string& side, int curr_record);
 
 // Lays chunk `entry` (0: a random one matching the chain end) onto the chain
 // end; returns the chunk's goal shelf, or the old end when nothing was placed.
-engine::Instance* generate_well_objects_from_exsist(engine::Room& room, int entry, engine::Instance* end);
+// The try coin comes by chance (11 in 101); `try_coin` 1 or 0 forces it in or
+// out (the chunk checks lay every chunk the same way).
+engine::Instance* generate_well_objects_from_exsist(engine::Room& room, int entry, engine::Instance* end,
+                                                    int try_coin = -1);
 
 class obj_well_loader : public engine::Instance {
     OBJECT(obj_well_loader, engine::Instance)

@@ -68,6 +68,11 @@ void grant_well_gold() {
     engine::Room& r = engine::game().room();
     obj_well_controller* ctl = controller(r);
     if (!ctl || ctl->rew_record <= 0) return;
+    // The run's gold is paid once: the reward dialog's Take may have asked for its chest already.
+    if (ctl->chest_exist != 0) {
+        engine::log_line("free offer 10: the run's gold is already on its way; not paid again");
+        return;
+    }
     close_lose_panels(r);
     if (engine::Instance* back = r.first_named("obj_btn_back"))
         meta::solo_chest_well_create(*back, "gold", ctl->rew_record, "well");

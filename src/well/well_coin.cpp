@@ -106,6 +106,33 @@ void obj_n_coin_well::landing_check() {
     if (shelf) new_launch_shelf(*shelf);
 }
 
+// The well's spin assist: a fast spin either way nudges the shot coin by 4
+// toward the side its hand shoots to on a level table (a right hand shoots
+// left, a left hand right); a table tilted up to 10 nudges it left, one
+// tilted to 350 or more right. The angle is the table's own (a negative one
+// counts as up to 10).
+void obj_n_coin_well::spin_assist(phys::Body& b) {
+    if (std::fabs(b.angular_velocity()) <= 150) return;
+    if (ghost_coin) {
+        const double move = x - prev_x_;
+        if (move != 0) last_push_sign = move > 0 ? 1 : -1;
+        if (last_push_sign != 0) b.apply_impulse({x, y}, {4.0 * last_push_sign, 0});
+        return;
+    }
+    if (!_new) return;
+    engine::Room& r = room();
+    shot::obj_n_joystick* hand = r.first<shot::obj_n_joystick>();
+    engine::Instance* table = hand ? hand->my_table.get() : nullptr;
+    if (!table) table = r.first<shot::obj_table>();
+    const double a = table ? table->image_angle : 0;
+    const bool right = !hand || hand->image_xscale > 0;
+    double push = 0;
+    if (a == 0) push = right ? -4 : 4;
+    else if (a <= 10) push = -4;
+    else if (a >= 350) push = 4;
+    if (push != 0) b.apply_impulse({x, y}, {push, 0});
+}
+
 void obj_n_coin_well::new_launch_shelf(shot::obj_data_obj_full_edit& shelf) {
     engine::Room& r = room();
     obj_well_controller* ctl = controller(r);

@@ -22,6 +22,8 @@ class obj_n_coin_well : public shot::obj_n_coin {
 
 protected:
     void landing_check() override;
+    // Either way of fast spin, by the hand's side and its table's angle.
+    void spin_assist(phys::Body& body) override;
     // The coin scored on a shelf that is not its hand's: the shelf takes the hand.
     void new_launch_shelf(shot::obj_data_obj_full_edit& shelf);
 };

@@ -17,6 +17,12 @@ shot::obj_n_coin& well_hand::create_coin_instance() {
     return room().create<obj_n_coin_well>(sp.x, sp.y, -1);
 }
 
+shot::obj_n_coin& well_hand::create_preview_instance() {
+    shot::obj_n_coin& c = create_coin_instance();
+    c.well_take_coin = 0;
+    return c;
+}
+
 void well_hand::start_supply_flight() {
     auto& f = room().create<shot::obj_fake_coin_controller>(x, y, -100);
     f.target = my_table.get();

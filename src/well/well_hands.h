@@ -12,6 +12,8 @@ namespace well {
 class well_hand : public shot::obj_n_joystick {
 public:
     shot::obj_n_coin& create_coin_instance() override;
+    // A well coin at the coin's creation point whose loss costs no try.
+    shot::obj_n_coin& create_preview_instance() override;
     void start_supply_flight() override;
     // Where a new coin of this hand is made before it is put on the coin point.
     virtual engine::Vec2 coin_creation_point() const = 0;

@@ -2,6 +2,8 @@
 // launch table. The world is built upward from the room's lower part; only
 // the view travels. The room steps its world once a frame (20 updates a
 // second asked, one 1/60-s step given).
+#include "well/well_rooms.h"
+
 #include "engine/game.h"
 #include "shell/builtin_tables.h"
 #include "shell/main_menu.h"
@@ -17,7 +19,9 @@ engine::PlacedInstance at(const char* type, double x, double y, int depth = 0, c
 
 }  // namespace
 
-ROOMS(well) {
+namespace well {
+
+engine::RoomDef well_room_def() {
     engine::RoomDef d;
     d.name = "room_well";
     d.width = 1152;
@@ -44,5 +48,9 @@ ROOMS(well) {
         shell::fitToScreen();
         shell::ensure_music();
     };
-    g.add_room(d);
+    return d;
 }
+
+}  // namespace well
+
+ROOMS(well) { g.add_room(well::well_room_def()); }

@@ -13,6 +13,7 @@
 
 #include "play_fixture.h"
 #include "program_run.h"
+#include "recorder.h"
 #include "meta/exchange_dialog.h"
 #include "shot/lose_flow.h"
 #include "shot/restore_token.h"
@@ -21,95 +22,13 @@ namespace {
 
 using namespace play_test;
 using nlohmann::json;
+using Recorder = program_test::Recorder;
 
 // The program runs at a quarter of the room's size: a touch in display
 // pixels is exactly a quarter of its room position, so the program sees the
 // very touches the in-process run had.
 constexpr const char* kSize = "288x512";
 constexpr double kDisplay = 0.25;
-
-// Plays in-process and writes every touch as "ROOM+N" script lines.
-class Recorder {
-public:
-    explicit Recorder(PlayRoom& p) : p_(p) { sync(); }
-
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            p_.g.run_frame();
-            sync();
-        }
-    }
-    int run_until(const std::function<bool()>& pred, int limit = 3000) {
-        for (int n = 0; n <= limit; ++n) {
-            if (pred()) return n;
-            run(1);
-        }
-        return -1;
-    }
-    int wait_ready() { return run_until([this] { return p_.ready(); }); }
-
-    void touch(const char* verb, double x, double y) {
-        const engine::TouchPhase ph = std::string(verb) == "press"  ? engine::TouchPhase::Press
-                                      : std::string(verb) == "move" ? engine::TouchPhase::Move
-                                                                    : engine::TouchPhase::Release;
-        p_.g.inject_touch({ph, 0, x, y});
-        std::ostringstream words;
-        words << verb << " " << std::setprecision(17) << x * kDisplay << " " << y * kDisplay;
-        line(words.str());
-    }
-    // The same drag as PlayRoom::shoot.
-    void shoot(double pull, double side = 0) {
-        touch("press", kPressX, kPressY);
-        run(1);
-        for (int i = 1; i <= 10; ++i) {
-            touch("move", kPressX + side * i / 10, kPressY + pull * i / 10);
-            run(1);
-        }
-        touch("release", kPressX + side, kPressY + pull);
-        run(1);
-    }
-    // A tap on the middle of an instance, then frames for its squash and click.
-    void tap(const engine::Instance& i) {
-        const engine::Rect b = i.bbox();
-        const double x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
-        touch("press", x, y);
-        run(2);
-        touch("release", x, y);
-        run(20);
-    }
-    // The program writes a dump here, read back as Run::at[name].
-    void dump(const std::string& name) { line("dump " + name); }
-    void back() {
-        p_.g.input().key(engine::Key::Back, true);
-        line("key back down");
-        run(1);
-        p_.g.input().key(engine::Key::Back, false);
-        line("key back up");
-        run(1);
-    }
-    const std::vector<std::string>& script() const { return script_; }
-
-private:
-    void sync() {
-        if (p_.g.room_entries() == entries_) return;
-        entries_ = p_.g.room_entries();
-        room_ = p_.room().name();
-        base_ = p_.g.frame();
-    }
-    // A line in a later entry of the room the line before was in (a retry)
-    // says so: its count starts again.
-    void line(const std::string& command) {
-        const bool again = !script_.empty() && room_ == line_room_ && entries_ != line_entry_;
-        script_.push_back(room_ + (again ? "++" : "+") + std::to_string(p_.g.frame() - base_) + " " + command);
-        line_room_ = room_;
-        line_entry_ = entries_;
-    }
-
-    PlayRoom& p_;
-    std::vector<std::string> script_;
-    int entries_ = -1, base_ = 0, line_entry_ = -1;
-    std::string room_, line_room_;
-};
 
 // The program with the recorded script, at the display size the script was written for.
 program_test::Run run_recorded(const testing_support::TempDir& dir, const Recorder& rec, const std::string& room,

@@ -123,7 +123,8 @@ TEST(Decorations, NoneInTheTutorialOrTheWellAndNoneSurviveALeftRoom) {
         for (const char* kind : {"obj_anim_sakura", "obj_anim_lamp", "obj_anim_tovu", "obj_water_drop"})
             shell::env_data[std::to_string(skin)][kind]["1"] = {{"_x", 500}, {"_y", 900}};
 
-    for (const std::string room : {"room_study", "room_well", "room_well_editor"}) {
+    // (The chunk editor, a developers' room, is checked with the editors.)
+    for (const std::string room : {"room_study", "room_well"}) {
         SCOPED_TRACE(room);
         PlayRoom p(room, with_bare_room(room, 4));
         p.run(2);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "play_fixture.h"
+#include "well_fixture.h"
 #include "shell/builtin_tables.h"
 #include "shot/level_base.h"
 #include "shot/shot_calc.h"
@@ -20,40 +20,7 @@ namespace {
 
 using play_test::PlayRoom;
 using shot::obj_data_obj_full_edit;
-
-// The chunk table is read before the room starts (the services controller does it in a run).
-struct WellTables {
-    WellTables() { shell::load_well_and_pick_up_tables(); }
-};
-
-struct WellRoom : WellTables, PlayRoom {
-    WellRoom() : PlayRoom("room_well") {}
-    well::obj_well_controller& ctl() { return *room().first<well::obj_well_controller>(); }
-    well::well_cam_mover& cam() { return *room().first<well::well_cam_mover>(); }
-    obj_data_obj_full_edit* launch_shelf() {
-        return dynamic_cast<obj_data_obj_full_edit*>(hand().my_table.get());
-    }
-    // The goal shelf next above the hand's own: the lowest goal above it.
-    obj_data_obj_full_edit* next_goal() {
-        engine::Instance* mine = hand().my_table.get();
-        obj_data_obj_full_edit* best = nullptr;
-        for (obj_data_obj_full_edit* o : room().all<obj_data_obj_full_edit>())
-            if (o != mine && o->object_name() == "obj_shelf" && o->y < mine->y - 100 && (!best || o->y > best->y))
-                best = o;
-        return best;
-    }
-    bool settled() { return ready() && cam().move == 0; }
-    // The waiting coin let go just above a point, as a shot coin.
-    shot::obj_n_coin& drop_waiting(double x, double y) {
-        shot::obj_n_coin& c = *hand().coin.get();
-        c.place(x, y, 0);
-        c.set_physics(true);
-        c.shot_done = 1;
-        c.fly = 1;
-        hand().ex_coin = 0;
-        return c;
-    }
-};
+using well_test::WellRoom;
 
 TEST(Well, HandsStandBesideTheirTableAndMirrorTheDrag) {
     WellRoom w;
@@ -262,49 +229,12 @@ TEST(Well, TheBestIsOnDiskHoweverTheRunEnds) {
     }
 }
 
-// The flights of a straight pull from a left hand on an untilted table, with
-// nothing in the way: the coin's offsets from the hand, frame by frame.
-struct Flight {
-    double pull;
-    std::vector<engine::Vec2> path;   // (right of the hand, above the hand)
-};
-
-std::vector<Flight> free_flights() {
-    std::vector<Flight> out;
-    for (double pull = 220; pull <= 400; pull += 10) {
-        WellRoom w;
-        EXPECT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
-        const double hx = w.hand().x, hy = w.hand().y;
-        for (obj_data_obj_full_edit* o : w.room().all<obj_data_obj_full_edit>()) o->destroy();
-        const int id = w.shoot(pull, 0);
-        Flight f{pull, {}};
-        for (int n = 0; n < 240; ++n) {
-            shot::obj_n_coin* c = w.find_coin(id);
-            if (!c || hy - c->y < -600) break;
-            f.path.push_back({c->x - hx, hy - c->y});
-            w.run(1);
-        }
-        out.push_back(f);
-    }
-    return out;
-}
-
-// The pull whose falling coin crosses the shelf's height nearest the shelf's middle.
-double pull_for(const std::vector<Flight>& flights, double aside, double up) {
-    double best = flights.front().pull, miss = 1e9;
-    for (const Flight& f : flights)
-        for (std::size_t i = 1; i < f.path.size(); ++i) {
-            const engine::Vec2 a = f.path[i - 1], b = f.path[i];
-            if (!(a.y >= up && b.y < up) || b.y >= a.y) continue;
-            const double t = (a.y - up) / (a.y - b.y), x = a.x + (b.x - a.x) * t;
-            if (std::fabs(x - aside) < miss) miss = std::fabs(x - aside), best = f.pull;
-        }
-    return best;
-}
+using well_test::free_flights;
+using well_test::pull_for;
 
 // The generated stretch of a run (the ten shelves before the first chunk) by real shots.
 TEST(Well, AScriptedPlayerClimbsByRealShots) {
-    const std::vector<Flight> flights = free_flights();
+    const std::vector<well_test::Flight> flights = free_flights();
     WellRoom w;
     int shots = 0;
     while (w.ctl().curr_record < 10 && shots < 40) {
@@ -333,6 +263,69 @@ TEST(Well, AScriptedPlayerClimbsByRealShots) {
     }
     EXPECT_GE(w.ctl().curr_record, 10) << shots << " shots";
     EXPECT_EQ(shell::gameProgress.num("well_record"), w.ctl().curr_record);
+}
+
+}  // namespace
+
+namespace {
+
+// The spin assist: a shot coin spinning fast either way gets a push by its
+// hand's side and its table's angle (a level table pushes toward the side
+// the hand shoots to).
+TEST(Well, TheSpinAssistPushesByHandSideAndTableAngle) {
+    WellRoom w;
+    ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+    shot::obj_table& table = *w.room().first<shot::obj_table>();
+    struct Case {
+        const char* side;
+        double angle, spin;
+        int push;   // sign of the push on x, 0 none
+    };
+    const Case cases[] = {
+        {"right", 0, 300, -1}, {"right", 5, -300, -1}, {"right", -5, 300, -1}, {"right", 355, 300, 1},
+        {"right", 20, 300, 0}, {"right", 0, 100, 0},   {"left", 0, 300, 1},    {"left", 0, -300, 1},
+        {"left", 5, 300, -1},  {"left", 355, -300, 1}, {"left", 90, 300, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.side) + " " + std::to_string(c.angle) + " " + std::to_string(c.spin));
+        table.set_pose(600, 1500, 0);
+        table.hand_dir = c.side;
+        table.user_event(15);
+        ASSERT_GE(w.wait_ready(), 0);
+        table.image_angle = c.angle;
+        shot::obj_n_coin& coin = w.drop_waiting(600, 600);
+        coin.body()->set_angular_velocity(c.spin);
+        w.run(1);
+        const double vx = coin.body()->linear_velocity().x;
+        if (c.push == 0) EXPECT_NEAR(vx, 0, 1e-9);
+        else EXPECT_GT(vx * c.push, 0.001);
+        table.image_angle = 0;
+    }
+}
+
+// Hand skin 6: a drag held still shows a preview coin, a well coin made by
+// the hand whose loss costs no try.
+TEST(Well, TheSkinSixPreviewIsAWellCoinThatCostsNoTry) {
+    WellRoom w;
+    ASSERT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+    shell::gameProgress.set("current_hand_skin", 6);
+    const int tries = w.counter().cnt;
+    w.press(500, 300);
+    w.run(1);
+    w.move(500, 560);
+    well::obj_n_coin_well* preview = nullptr;
+    for (int i = 0; i < 120 && !preview; ++i) {
+        w.run(1);
+        for (well::obj_n_coin_well* c : w.room().all<well::obj_n_coin_well>())
+            if (c->ghost_coin) preview = c;
+    }
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->well_take_coin, 0);
+    const int id = preview->id();
+    ASSERT_GE(w.run_until([&] { return w.g.find(id) == nullptr; }, 600), 0) << "the preview flies off and goes";
+    EXPECT_EQ(w.counter().cnt, tries);
+    w.release(500, 560);
+    w.run(2);
 }
 
 }  // namespace

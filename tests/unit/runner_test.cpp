@@ -164,9 +164,11 @@ TEST(Runner, BadFlagsAndBadScriptLinesAreClearErrors) {
     testing_support::TempDir dir;
     EXPECT_EQ(run({"--headless", "--no-such-flag"}), 2);
     EXPECT_EQ(run({"--headless", "--frames", "ten"}), 2);
+    EXPECT_EQ(run({"--headless", "--remote-delay", "-1"}), 2);
     EXPECT_EQ(run({"--headless", "--room", "no_such_room", "--data-dir", dir.path().string()}), 2);
     for (const char* bad : {"5 jump 1 2\n", "x press 1 2\n", "5 press 1\n", "5 key nokey down\n", "5 drag 1 2 3 4 0\n",
-                            "5 press 1 2 9\n", "+5 press 1 2\n", "room_x+-1 press 1 2\n", "room_x+ press 1 2\n"}) {
+                            "5 press 1 2 9\n", "+5 press 1 2\n", "room_x+-1 press 1 2\n", "room_x+ press 1 2\n",
+                            "5 resume\n", "5 resume -60\n", "5 resume 60 1\n"}) {
         write(dir / "bad.txt", bad);
         EXPECT_EQ(run({"--headless", "--frames", "3", "--data-dir", dir.path().string(), "--input",
                        (dir / "bad.txt").string()}),

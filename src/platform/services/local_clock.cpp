@@ -19,14 +19,14 @@ double real_local_datetime() {
                                        local.tm_min, local.tm_sec + fraction);
 }
 
-double FrameClock::now() const { return start_ + double(frames_) / 60.0 / kSecondsPerDay; }
+double FrameClock::now() const { return start_ + (double(frames_) / 60.0 + skipped_) / kSecondsPerDay; }
 
 WallClock::WallClock(std::optional<double> start) : start_(start), made_(std::chrono::steady_clock::now()) {}
 
 double WallClock::now() const {
-    if (!start_) return real_local_datetime();
+    if (!start_) return real_local_datetime() + skipped_ / kSecondsPerDay;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - made_).count();
-    return *start_ + elapsed / kSecondsPerDay;
+    return *start_ + (elapsed + skipped_) / kSecondsPerDay;
 }
 
 }  // namespace platform

@@ -17,10 +17,12 @@ public:
     explicit FrameClock(double start) : start_(start) {}
     double now() const override;
     void frame_advanced() override { ++frames_; }
+    void skip(double seconds) override { skipped_ += seconds; }
 
 private:
     double start_;
     long long frames_ = 0;
+    double skipped_ = 0;   // seconds
 };
 
 // Real local time; with a start given, that moment plus the real time elapsed
@@ -29,9 +31,11 @@ class WallClock : public engine::Clock {
 public:
     explicit WallClock(std::optional<double> start = std::nullopt);
     double now() const override;
+    void skip(double seconds) override { skipped_ += seconds; }
 
 private:
     std::optional<double> start_;
+    double skipped_ = 0;   // seconds
     std::chrono::steady_clock::time_point made_;
 };
 
