@@ -5,7 +5,9 @@
 // way. Its goal shelf must take a band of at least three neighbouring steps,
 // and from the goal shelf a plain shelf 910 px up and 400 aside must take a
 // band too, so no chunk is a dead end. The generator's corners (the nearest
-// and farthest shelves it makes) must take a band from either side.
+// and farthest shelves it makes) must take a band from either side. The grid
+// is fired once more with the chunk's obstacles left out: at least a few shots
+// must end otherwise with them, or they stand where no shot goes.
 //
 // WELL_BARE=1 leaves every chunk's obstacles out. WELL_PROBE=<entry> with WELL_EDIT="<record> <x> <y> <rot>;..." fires one
 // chunk with its records moved (x below -5000 leaves a record out) and
