@@ -20,6 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,9 +71,14 @@ void start_platform() {
     engine::log_quiet() = true;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform::init_media();
-    const fs::path dir = fs::temp_directory_path() / "coinshelf_frame_bench";
+    // One folder a process: the paired runs go at the same time.
+    static const fs::path dir = fs::temp_directory_path() / ("coinshelf_frame_bench_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    });
     engine::set_data_dir(dir);
     engine::load_settings_file(engine::builtin_data_path("settings.json").string());
     engine::set_setting("catalogue_host", "127.0.0.1:9");
@@ -219,13 +226,39 @@ int child_visit(int w, int h) {
     return 0;
 }
 
+// A frame nobody looks at, in a process of its own: the fastest of slices
+// of 20 frames (at least 300 of them and 2 s of CPU), in microseconds of this
+// thread's CPU.
+double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+int child_unwatched(int screen, bool program) {
+    ProgramGame p(program ? 1080 : 0, program ? 1920 : 0, false);
+    open(p, screen);
+    constexpr int kSlices = 300, kFrames = 20;
+    constexpr double kSeconds = 2;
+    double best = 1e9;
+    const double start = thread_cpu_seconds();
+    for (int i = 0; i < kSlices || thread_cpu_seconds() - start < kSeconds; ++i) {
+        const double t0 = thread_cpu_seconds();
+        p.frames(kFrames);
+        best = std::min(best, (thread_cpu_seconds() - t0) / kFrames);
+    }
+    std::printf("%.3f\n", best * 1e6);
+    return 0;
+}
+
 int child_startup() {
     ProgramGame p(1080, 1920, true);
+    const double booted = cpu_seconds();
     p.g().run_frame();
     const double first = cpu_seconds();
     p.reach("room_main_menu", 0);
     const double menu = cpu_seconds();
-    std::printf("%.3f %.3f\n", first, menu);
+    std::printf("%.3f %.3f %.3f\n", booted, first, menu);
     return 0;
 }
 
@@ -239,6 +272,18 @@ std::string run_child(const std::string& args) {
         pclose(f);
     }
     return out;
+}
+
+// The program and the in-process game side by side, each in its own
+// process at the same time, so both meet the same neighbours.
+bool paired_unwatched(int screen, double& program_us, double& none_us) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    FILE* a = popen((self + " --unwatched " + std::to_string(screen) + " 1").c_str(), "r");
+    FILE* b = popen((self + " --unwatched " + std::to_string(screen) + " 0").c_str(), "r");
+    bool ok = a && b;
+    if (a) ok = std::fscanf(a, "%lf", &program_us) == 1 && ok, pclose(a);
+    if (b) ok = std::fscanf(b, "%lf", &none_us) == 1 && ok, pclose(b);
+    return ok && none_us > 0;
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -265,6 +310,15 @@ public:
             const double none = time("BM_UnwatchedFrame/screen:" + std::to_string(s) + "/renderer:0");
             if (none > 0) std::printf("  %-14s %8.1f us / %8.1f us = %.2f x\n", screen_name(s), prog, none, prog / none);
         }
+        std::printf("The same, the two side by side in processes of their own (the fastest slice of 20 frames "
+                    "in 2 s of each):\n");
+        for (int s : {kMenu, kClassic, kStore}) {
+            double prog = 0, none = 0;
+            if (paired_unwatched(s, prog, none))
+                std::printf("  %-14s %8.1f us / %8.1f us = %.2f x\n", screen_name(s), prog, none, prog / none);
+            else
+                std::printf("  %-14s the pair failed\n", screen_name(s));
+        }
         std::printf("Frame drawn in full, 1080x1920 / 270x480:\n");
         for (int s : {kMenu, kClassic, kStore}) {
             const double big = time("BM_DrawnFrame/screen:" + std::to_string(s) + "/size:1");
@@ -286,6 +340,8 @@ int main(int argc, char** argv) {
         return child_visit(w, h);
     }
     if (argc == 2 && std::strcmp(argv[1], "--startup") == 0) return child_startup();
+    if (argc == 4 && std::strcmp(argv[1], "--unwatched") == 0)
+        return child_unwatched(std::atoi(argv[2]), std::strcmp(argv[3], "1") == 0);
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -300,9 +356,10 @@ int main(int argc, char** argv) {
         else
             std::printf("  %-10s the visit failed\n", size);
     }
-    double first = 0, menu = 0;
-    if (std::sscanf(run_child("--startup").c_str(), "%lf %lf", &first, &menu) == 2)
-        std::printf("CPU from the process start (1080x1920): first frame of room_start %.3f s, main menu %.3f s\n",
-                    first, menu);
+    double booted = 0, first = 0, menu = 0;
+    if (std::sscanf(run_child("--startup").c_str(), "%lf %lf %lf", &booted, &first, &menu) == 3)
+        std::printf("CPU from the process start (1080x1920): game made %.3f s, first frame of room_start %.3f s, "
+                    "main menu %.3f s\n",
+                    booted, first, menu);
     return 0;
 }

@@ -159,7 +159,7 @@ void obj_btn_MP_discEx::user_event(int n) {
 
 void obj_MP_win_panel::on_create() {
     engine::Room& r = room();
-    sprite_index = spr("spr_dialog_panel");
+    sprite_index = spr("spr_MP_win_panel");
     image_speed = 0;
     shell::obj_scr_block& b = shell::modal_block(engine::colors::black, 0.6);
     block = &b;
@@ -244,6 +244,7 @@ void obj_MP_win_panel::on_destroy() {
 
 void obj_MP_win_panel::dump_fields(nlohmann::json& j) const {
     j["win_cose"] = win_cose;
+    j["note"] = win_cose == 1 ? gave_up_.text() : "";
     j["with_bet"] = with_bet;
     j["timer"] = alarm[0];
 }
@@ -252,7 +253,7 @@ void obj_MP_win_panel::dump_fields(nlohmann::json& j) const {
 
 void obj_MP_lose_panel::on_create() {
     engine::Room& r = room();
-    sprite_index = spr("spr_lose_panel_ark");
+    sprite_index = spr("spr_MP_lose_panel");
     image_speed = 0;
     shell::obj_scr_block& b = shell::modal_block(engine::colors::black, 0.6);
     block = &b;
@@ -329,7 +330,7 @@ void obj_MP_lose_panel::dump_fields(nlohmann::json& j) const {
 
 void obj_MP_leave_panel::on_create() {
     engine::Room& r = room();
-    sprite_index = spr("spr_dialog_panel");
+    sprite_index = spr("spr_MP_leave_panel");
     image_speed = 0;
     image_xscale = image_yscale = 1.1;
     shell::obj_scr_block& b = shell::modal_block(engine::colors::black, 0.6);
@@ -363,7 +364,7 @@ void obj_MP_leave_panel::on_destroy() {
 
 void obj_disconnect::on_create() {
     engine::Room& r = room();
-    sprite_index = spr("spr_dialog_panel");
+    sprite_index = spr("spr_MP_disconnect");
     image_speed = 0;
     image_xscale = image_yscale = 1.1;
     if (shell::obj_scr_block* showing = r.first<shell::obj_scr_block>()) {
@@ -406,6 +407,11 @@ void obj_disconnect::close() {
 void obj_disconnect::draw() {
     draw_self();
     shadowed(message_, x, y - 100, fit_);
+}
+
+void obj_disconnect::dump_fields(nlohmann::json& j) const {
+    j["message"] = message_.text();
+    j["timer"] = alarm[0];
 }
 
 void obj_disconnect::on_destroy() {

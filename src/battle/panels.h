@@ -133,6 +133,7 @@ class obj_disconnect : public engine::Instance {
     void on_alarm(int n) override;
     void draw() override;
     void on_destroy() override;
+    void dump_fields(nlohmann::json& j) const override;
     // Closes the panel: the client stops and the main menu follows.
     void close();
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "program_run.h"
@@ -66,6 +67,78 @@ private:
     int port_ = 0;
     std::string log_;
 };
+
+// The program started in the background, so a test can kill it mid-run.
+// Killed at the latest when the object goes.
+class SpawnedGame {
+public:
+    SpawnedGame(const std::filesystem::path& dir, const std::string& room, const std::vector<std::string>& sets,
+                const std::vector<std::string>& script, int frames, const std::string& size,
+                const std::string& extra)
+        : dir_(dir) {
+        const std::string cmd = "exec " + program_test::program_command(dir, room, sets, script, frames, size, extra, dumps_);
+        const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
+        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+    }
+    ~SpawnedGame() { kill_now(); }
+    bool started() const { return pid_ > 0; }
+    // Waits, at most `seconds`, for the dump NAME to be written.
+    bool wait_for_dump(const std::string& name, double seconds) const {
+        for (int i = 0; i < int(seconds * 100); ++i) {
+            if (std::filesystem::exists(dir_ / (name + ".json"))) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // As the system does to an app it closes: no chance to say goodbye.
+    void kill_now() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    // Waits, at most `seconds`, for the run to end by itself; its dumps, or
+    // none (and the run killed) when it did not end in time.
+    program_test::Run finish(double seconds) {
+        int status = 0;
+        for (int i = 0; i < int(seconds * 100) && pid_ > 0; ++i) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                program_test::Run r = program_test::read_run(dir_, dumps_);
+                r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return r;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill_now();
+        ADD_FAILURE() << "the game did not end within " << seconds << " s";
+        program_test::Run r;
+        r.exit_code = -1;
+        return r;
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::vector<std::string> dumps_;
+    pid_t pid_ = -1;
+};
+
+// Dumps every 10 frames from frame `from` to `to`, named "fN".
+std::vector<std::string> dumps_every_10(int from, int to) {
+    std::vector<std::string> lines;
+    for (int f = from; f <= to; f += 10) lines.push_back(std::to_string(f) + " dump f" + std::to_string(f));
+    return lines;
+}
+
+// The dumps "fN" of a run in frame order, those that were written.
+std::vector<const nlohmann::json*> in_order(const program_test::Run& run, int from, int to) {
+    std::vector<const nlohmann::json*> out;
+    for (int f = from; f <= to; f += 10) {
+        auto it = run.at.find("f" + std::to_string(f));
+        if (it != run.at.end() && it->second.is_object()) out.push_back(&it->second);
+    }
+    return out;
+}
 
 const nlohmann::json* client(const nlohmann::json& dump) { return instance(dump, "obj_MP_srv"); }
 
@@ -237,7 +310,8 @@ TEST(BattleProgram, ADuelWithABetPlaysToItsEnd) {
 }
 
 // Against the computer (the server's port closed) with a bet: the game plays
-// to a result and the bet is settled once.
+// to a result, the panel that opens is the one the gold and the counters tell
+// of, and the bet is settled once.
 TEST(BattleProgram, ABetAgainstTheComputerIsSettled) {
     int closed_port = 0;
     {
@@ -245,17 +319,190 @@ TEST(BattleProgram, ABetAgainstTheComputerIsSettled) {
         closed_port = gone.port();
     }
     testing_support::TempDir dir{"battle-bot-bet"};
+    // Unpaced, the refusal of the connect may come some hundred frames late.
+    constexpr int kFrom = 200, kTo = 6000;
     std::vector<std::string> script = {"room_multiplayer_bookmaker+30 tap obj_btn_bookmaker_fight_with_bet",
                                        "TURN+20 drag 500 300 500 900 10"};
     for (int i = 0; i < 3; ++i) script.push_back("TURN++20 drag 500 300 500 900 10");
+    script.push_back("room_main_menu+12 quit");   // the last turn came: no need to wait for kTo
+    for (const std::string& line : dumps_every_10(kFrom, kTo)) script.push_back(line);
     const program_test::Run run =
-        run_program(dir.path(), "room_multiplayer_bookmaker", {"PlayerName=Ann", "gold=10"}, script, 4200, "1152x2048",
-                    "--fps 240 --setting battle_server_host=127.0.0.1 --setting battle_server_port=" +
+        run_program(dir.path(), "room_multiplayer_bookmaker", {"PlayerName=Ann", "gold=10"}, script, kTo + 10,
+                    "1152x2048",
+                    // Unpaced: however late the refusal comes, the computer plays.
+                    "--setting battle_server_host=127.0.0.1 --setting battle_server_port=" +
                         std::to_string(closed_port));
-    // Whichever side runs out first, the stake is paid or lost once, and the game is back in the menu.
     ASSERT_TRUE(run.last.is_object());
     EXPECT_EQ(run.last["room"], "room_main_menu");
-    const double gold = run.last["progress"].value("gold", -1.0);
-    EXPECT_TRUE(gold == 12 || gold == 7) << gold;
-    EXPECT_EQ(run.last["progress"]["Victory_1_progress"], 0) << "a computer win moves no Victory";
+    // Which panel opened: one kind only, seen for its 210 frames.
+    int win_seen = 0, lose_seen = 0;
+    for (const nlohmann::json* d : in_order(run, kFrom, kTo)) {
+        const nlohmann::json* win = instance(*d, "obj_MP_win_panel");
+        const nlohmann::json* lose = instance(*d, "obj_MP_lose_panel");
+        if (win) {
+            ++win_seen;
+            EXPECT_EQ((*win)["with_bet"], 1);
+        }
+        if (lose) {
+            ++lose_seen;
+            EXPECT_EQ((*lose)["with_bet"], 1);
+        }
+    }
+    ASSERT_TRUE((win_seen > 0) != (lose_seen > 0)) << "wins seen " << win_seen << ", losses seen " << lose_seen;
+    EXPECT_GE(win_seen + lose_seen, 20) << "a panel shows 210 frames";
+    const bool won = win_seen > 0;
+    const nlohmann::json& progress = run.last["progress"];
+    EXPECT_EQ(progress["gold"], won ? 12 : 7);
+    EXPECT_EQ(progress.value("online_win_bot", 0), won ? 1 : 0);
+    EXPECT_EQ(progress.value("online_lose_bot", 0), won ? 0 : 1);
+    EXPECT_EQ(progress.value("online_win", 0) + progress.value("online_lose", 0), 0) << "not a game against a person";
+    EXPECT_EQ(progress["Victory_1_progress"], 0) << "a computer win moves no Victory";
+}
+
+// Two games through the server, each with a bet of its 10 gold. Ann enters
+// first, so each test's start is the duel's.
+struct BetPair {
+    testing_support::TempDir dir{"battle-pair"};
+    ServerProcess server{dir.path()};
+    std::string flags() const {
+        return "--fps 240 --setting battle_server_host=127.0.0.1 --setting battle_server_port=" +
+               std::to_string(server.port());
+    }
+    static std::vector<std::string> sets(const std::string& name) { return {"PlayerName=" + name, "gold=10"}; }
+    // The bet, then `more`; the run ends soon after it is back in the menu.
+    static std::vector<std::string> script(std::vector<std::string> more) {
+        more.insert(more.begin(), "room_multiplayer_bookmaker+30 tap obj_btn_bookmaker_fight_with_bet");
+        more.push_back("room_main_menu+12 quit");
+        return more;
+    }
+    std::filesystem::path folder(const std::string& name) const {
+        std::filesystem::create_directories(dir.path() / name);
+        return dir.path() / name;
+    }
+    bool wait_greeted() const {
+        for (int i = 0; i < 2000; ++i) {
+            if (server.logged("client 1 greeted")) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+};
+
+// The system closes one game mid-battle. The other says its connection
+// failed, goes to the menu 180 frames later and counts nothing: no result, no
+// stake lost or won. Started again, the closed game has lost nothing either.
+TEST(BattleProgram, KillingOneGameMidBattle) {
+    BetPair pair;
+    ASSERT_GT(pair.server.port(), 0) << "the server wrote no port";
+    constexpr int kFrom = 200, kTo = 1000;
+    // What Ann's save holds before the battle (the 10 gold below are set for the run only).
+    const program_test::Run before = program_test::run_program(pair.folder("ann"), "room_main_menu", {}, {}, 60);
+    ASSERT_TRUE(before.last.is_object());
+    SpawnedGame ann(pair.folder("ann"), "room_multiplayer_bookmaker", BetPair::sets("Ann"),
+                    BetPair::script({"room_multiplayer_1+60 dump in_battle"}), 100000, "360x640", pair.flags());
+    ASSERT_TRUE(ann.started());
+    ASSERT_TRUE(pair.wait_greeted()) << "Ann never reached the server";
+    SpawnedGame bob(pair.folder("bob"), "room_multiplayer_bookmaker", BetPair::sets("Bob"),
+                    BetPair::script(dumps_every_10(kFrom, kTo)), kTo + 10, "360x640", pair.flags());
+    ASSERT_TRUE(bob.started());
+    ASSERT_TRUE(ann.wait_for_dump("in_battle", 60)) << "Ann's battle never began";
+    ann.kill_now();
+    const program_test::Run run = bob.finish(60);
+    ASSERT_EQ(run.exit_code, 0);
+
+    const std::vector<const nlohmann::json*> dumps = in_order(run, kFrom, kTo);
+    const nlohmann::json* first_panel = nullptr;
+    const nlohmann::json* first_menu = nullptr;
+    for (const nlohmann::json* d : dumps) {
+        if (!first_panel && instance(*d, "obj_disconnect")) first_panel = d;
+        if (!first_menu && (*d)["room"] == "room_main_menu") first_menu = d;
+    }
+    ASSERT_TRUE(first_panel) << "Bob never showed the disconnect panel";
+    ASSERT_TRUE(first_menu) << "Bob never went back to the menu";
+    const nlohmann::json& panel = *instance(*first_panel, "obj_disconnect");
+    EXPECT_EQ(panel["message"], "INTERNET connection FAILED");
+    EXPECT_EQ((*first_panel)["room"], "room_multiplayer_1");
+    EXPECT_EQ(instance(*first_panel, "obj_MP_win_panel"), nullptr);
+    EXPECT_EQ(instance(*first_panel, "obj_MP_lose_panel"), nullptr);
+    // The panel's count, seen at frame F with T to go, ends at F + T; the menu
+    // is the room of the next frame. The first look came within 10 frames of
+    // its opening.
+    const int panel_frame = (*first_panel)["frame"], menu_frame = (*first_menu)["frame"];
+    const int ends = panel_frame + panel["timer"].get<int>();
+    EXPECT_GT(panel["timer"].get<int>(), 180 - 10 - 1);
+    EXPECT_LE(panel["timer"].get<int>(), 180);
+    EXPECT_LE(ends + 1, menu_frame);
+    EXPECT_GT(ends + 1, menu_frame - 10) << "the menu came late";
+    for (const nlohmann::json* d : dumps) {
+        if ((*d)["frame"] < panel_frame || (*d)["frame"] >= menu_frame) continue;
+        const nlohmann::json* p = instance(*d, "obj_disconnect");
+        ASSERT_TRUE(p) << "the panel went before its time, frame " << (*d)["frame"];
+        EXPECT_EQ((*d)["frame"].get<int>() + (*p)["timer"].get<int>(), ends) << "its count was restarted";
+    }
+    for (const nlohmann::json* when : {first_menu, &run.last}) {
+        const nlohmann::json& progress = (*when)["progress"];
+        EXPECT_EQ(progress["gold"], 10);
+        for (const char* key : {"online_win", "online_lose", "online_win_bot", "online_lose_bot"})
+            EXPECT_EQ(progress.value(key, 0), 0) << key;
+    }
+    const nlohmann::json* after = instance(run.last, "obj_MP_srv");
+    if (after) {
+        EXPECT_EQ((*after)["bet"], 0) << "no stake stays behind";
+    }
+
+    // Ann started again: her save as before the battle.
+    const program_test::Run again = program_test::run_program(pair.dir.path() / "ann", "room_main_menu", {}, {}, 60);
+    ASSERT_TRUE(again.last.is_object());
+    for (const char* key : {"gold", "online_win", "online_lose"})
+        EXPECT_EQ(again.last["progress"].value(key, 0.0), before.last["progress"].value(key, 0.0)) << key;
+}
+
+// Ann leaves from the back key's panel: she loses her stake with "gave up" as
+// the cause; Bob's win panel says his opponent gave up, and he wins his.
+TEST(BattleProgram, LeavingOnOneSide) {
+    BetPair pair;
+    ASSERT_GT(pair.server.port(), 0) << "the server wrote no port";
+    constexpr int kFrom = 200, kTo = 1000;
+    std::vector<std::string> ann_script = {"room_multiplayer_1+60 back", "room_multiplayer_1+80 tap obj_btn_MP_leave",
+                                           "room_multiplayer_1+90 dump left"};
+    SpawnedGame ann(pair.folder("ann"), "room_multiplayer_bookmaker", BetPair::sets("Ann"),
+                    BetPair::script(ann_script), kTo + 10, "360x640", pair.flags());
+    ASSERT_TRUE(ann.started());
+    ASSERT_TRUE(pair.wait_greeted()) << "Ann never reached the server";
+    SpawnedGame bob(pair.folder("bob"), "room_multiplayer_bookmaker", BetPair::sets("Bob"),
+                    BetPair::script(dumps_every_10(kFrom, kTo)), kTo + 10, "360x640", pair.flags());
+    ASSERT_TRUE(bob.started());
+    const program_test::Run ann_run = ann.finish(60);
+    const program_test::Run bob_run = bob.finish(60);
+    ASSERT_EQ(ann_run.exit_code, 0);
+    ASSERT_EQ(bob_run.exit_code, 0);
+
+    const nlohmann::json& left = ann_run.at.at("left");
+    ASSERT_TRUE(left.is_object()) << "Ann's look after leaving";
+    const nlohmann::json* lose = instance(left, "obj_MP_lose_panel");
+    ASSERT_TRUE(lose) << "Ann's lose panel";
+    EXPECT_EQ((*lose)["lose_cause"], "YOU GIVED UP");
+    EXPECT_EQ(instance(left, "obj_MP_leave_panel"), nullptr);
+
+    const nlohmann::json* seen = nullptr;
+    for (const nlohmann::json* d : in_order(bob_run, kFrom, kTo))
+        if (instance(*d, "obj_MP_win_panel")) {
+            seen = d;
+            break;
+        }
+    ASSERT_TRUE(seen) << "Bob's win panel was never seen";
+    const nlohmann::json& win = *instance(*seen, "obj_MP_win_panel");
+    EXPECT_EQ(win["win_cose"], 1);
+    EXPECT_EQ(win["note"], "Opponent gived up");
+    EXPECT_EQ(win["with_bet"], 1);
+    for (const auto& [who, run, gold, win_n, lose_n] :
+         {std::tuple{"Ann", &ann_run, 7, 0, 1}, std::tuple{"Bob", &bob_run, 12, 1, 0}}) {
+        SCOPED_TRACE(who);
+        const nlohmann::json& progress = run->last["progress"];
+        EXPECT_EQ(run->last["room"], "room_main_menu");
+        EXPECT_EQ(progress["gold"], gold);
+        EXPECT_EQ(progress.value("online_win", 0), win_n);
+        EXPECT_EQ(progress.value("online_lose", 0), lose_n);
+    }
+    EXPECT_TRUE(pair.server.logged("(GG1)")) << "Ann's leave is a GG1";
 }

@@ -22,14 +22,15 @@ struct Run {
     int exit_code = 0;
 };
 
-// Runs the program with its data in dir/data: in `room` (empty: the game's
-// own first room), with progress keys set (KEY=VALUE), a script of "FRAME
-// command" lines ("... dump NAME" is read back as at[NAME]) and further
-// flags. A non-zero exit fails the test.
-inline Run run_program(const std::filesystem::path& dir, const std::string& room,
-                       const std::vector<std::string>& sets, const std::vector<std::string>& script, int frames,
-                       const std::string& size = "360x640", const std::string& extra = "") {
-    std::vector<std::string> dumps;
+// The command line of a run with its data in dir/data: in `room` (empty:
+// the game's own first room), with progress keys set (KEY=VALUE), a script of
+// "FRAME command" lines ("... dump NAME" is written to dir/NAME.json and read
+// back as at[NAME]) and further flags. Writes the script; `dumps` gets the
+// names the script dumps.
+inline std::string program_command(const std::filesystem::path& dir, const std::string& room,
+                                   const std::vector<std::string>& sets, const std::vector<std::string>& script,
+                                   int frames, const std::string& size, const std::string& extra,
+                                   std::vector<std::string>& dumps) {
     {
         std::ofstream s(dir / "script.txt");
         for (const std::string& line : script) {
@@ -49,12 +50,29 @@ inline Run run_program(const std::filesystem::path& dir, const std::string& room
                       " --dump-state " + (dir / "last.json").string() + " " + extra;
     if (!room.empty()) cmd += " --room " + room;
     for (const std::string& kv : sets) cmd += " --set " + kv;
+    return cmd;
+}
+
+// The dumps of a finished run (null where one could not be read).
+inline Run read_run(const std::filesystem::path& dir, const std::vector<std::string>& dumps) {
     Run r;
-    r.exit_code = std::system(cmd.c_str());
-    EXPECT_EQ(r.exit_code, 0) << cmd;
     r.last = nlohmann::json::parse(std::ifstream(dir / "last.json"), nullptr, false);
     for (const std::string& name : dumps)
         r.at[name] = nlohmann::json::parse(std::ifstream(dir / (name + ".json")), nullptr, false);
+    return r;
+}
+
+// Runs the program as program_command() gives it, to its end. A non-zero
+// exit fails the test.
+inline Run run_program(const std::filesystem::path& dir, const std::string& room,
+                       const std::vector<std::string>& sets, const std::vector<std::string>& script, int frames,
+                       const std::string& size = "360x640", const std::string& extra = "") {
+    std::vector<std::string> dumps;
+    const std::string cmd = program_command(dir, room, sets, script, frames, size, extra, dumps);
+    const int code = std::system(cmd.c_str());
+    EXPECT_EQ(code, 0) << cmd;
+    Run r = read_run(dir, dumps);
+    r.exit_code = code;
     return r;
 }
 

@@ -60,16 +60,24 @@ namespace platform {
 using engine::Color;
 
 // A drawing call of a screen frame that nobody watches, kept to be replayed.
+// Made in place in the record and left unset where its kind has no use for
+// a field: noting a call is most of what an unwatched frame costs.
 struct SdlRenderer::Command {
-    enum class Kind { Clear, Fill, Triangles, Quad, Clip } kind = Kind::Clear;
-    float f[11] = {};
-    int clip[4] = {};
-    double alpha = 1, angle = 0;
+    Command() {}   // no zeroing: every kind sets what it reads
+    enum class Kind : std::uint8_t { Clear, Fill, Triangles, Quad, Clip } kind;
+    std::uint8_t blend;   // engine::BlendMode
+    bool flip_x, flip_y, on;
     Color color;
-    engine::BlendMode blend = engine::BlendMode::Normal;
-    bool flip_x = false, flip_y = false, on = false;
-    SdlTexture* tex = nullptr;
-    std::size_t first = 0, count = 0;   // vertices in record_vertices_
+    union {
+        float f[10];      // fill: x y w h; quad: sx sy sw sh dx dy dw dh pivot_x pivot_y
+        int clip[4];
+        struct {
+            std::uint32_t first, count;   // vertices in record_vertices_
+        } v;
+    };
+    double alpha, angle;
+    SdlTexture* tex;
+    engine::BlendMode blend_mode() const { return engine::BlendMode(blend); }
 };
 
 SdlRenderer::SdlRenderer() = default;
@@ -191,13 +199,15 @@ void SdlRenderer::replay() {
     for (const Command& c : record_) {
         switch (c.kind) {
             case Command::Kind::Clear: real_clear(c.color, c.alpha); break;
-            case Command::Kind::Fill: real_fill_rect(c.f[0], c.f[1], c.f[2], c.f[3], c.color, c.alpha, c.blend); break;
+            case Command::Kind::Fill:
+                real_fill_rect(c.f[0], c.f[1], c.f[2], c.f[3], c.color, c.alpha, c.blend_mode());
+                break;
             case Command::Kind::Triangles:
-                real_triangles(record_vertices_.data() + c.first, c.count, c.tex, c.blend);
+                real_triangles(record_vertices_.data() + c.v.first, c.v.count, c.tex, c.blend_mode());
                 break;
             case Command::Kind::Quad:
                 real_texture_quad(c.tex, c.f[0], c.f[1], c.f[2], c.f[3], c.f[4], c.f[5], c.f[6], c.f[7], c.angle,
-                                  c.f[8], c.f[9], c.flip_x, c.flip_y, c.color, c.alpha, c.blend);
+                                  c.f[8], c.f[9], c.flip_x, c.flip_y, c.color, c.alpha, c.blend_mode());
                 break;
             case Command::Kind::Clip: real_set_clip(c.on, c.clip[0], c.clip[1], c.clip[2], c.clip[3]); break;
         }
@@ -223,11 +233,10 @@ void SdlRenderer::clear(Color c, double alpha) {
         // noted before it can show.
         drop_record();
         if (!watched_) {
-            Command cmd;
-        cmd.kind = Command::Kind::Clear;
+            Command& cmd = record_.emplace_back();
+            cmd.kind = Command::Kind::Clear;
             cmd.color = c;
             cmd.alpha = alpha;
-            record_.push_back(cmd);
             return;
         }
     }
@@ -242,13 +251,12 @@ void SdlRenderer::real_clear(Color c, double alpha) {
 
 void SdlRenderer::fill_rect(float x, float y, float w, float h, Color c, double alpha, engine::BlendMode blend) {
     if (recording()) {
-        Command cmd;
+        Command& cmd = record_.emplace_back();
         cmd.kind = Command::Kind::Fill;
         cmd.f[0] = x, cmd.f[1] = y, cmd.f[2] = w, cmd.f[3] = h;
         cmd.color = c;
         cmd.alpha = alpha;
-        cmd.blend = blend;
-        record_.push_back(cmd);
+        cmd.blend = std::uint8_t(blend);
         return;
     }
     before_real_screen_work();
@@ -265,15 +273,14 @@ void SdlRenderer::real_fill_rect(float x, float y, float w, float h, Color c, do
 void SdlRenderer::triangles(const std::vector<engine::Vertex>& v, engine::Texture* tex, engine::BlendMode blend) {
     if (v.size() < 3) return;
     if (recording()) {
-        Command cmd;
+        Command& cmd = record_.emplace_back();
         cmd.kind = Command::Kind::Triangles;
         cmd.tex = static_cast<SdlTexture*>(tex);
         if (cmd.tex) cmd.tex->recorded = record_gen_;
-        cmd.blend = blend;
-        cmd.first = record_vertices_.size();
-        cmd.count = v.size();
+        cmd.blend = std::uint8_t(blend);
+        cmd.v.first = std::uint32_t(record_vertices_.size());
+        cmd.v.count = std::uint32_t(v.size());
         record_vertices_.insert(record_vertices_.end(), v.begin(), v.end());
-        record_.push_back(cmd);
         return;
     }
     before_real_screen_work();
@@ -320,18 +327,17 @@ void SdlRenderer::texture_quad(engine::Texture* tex, float sx, float sy, float s
         if (x1 < -1 || y1 < -1 || x0 > float(output_width()) + 1 || y0 > float(output_height()) + 1) return;
     }
     if (recording()) {
-        Command cmd;
+        Command& cmd = record_.emplace_back();
         cmd.kind = Command::Kind::Quad;
         cmd.tex = static_cast<SdlTexture*>(tex);
         cmd.tex->recorded = record_gen_;
-        const float f[] = {sx, sy, sw, sh, dx, dy, dw, dh, pivot_x, pivot_y};
-        std::copy(std::begin(f), std::end(f), cmd.f);
+        cmd.f[0] = sx, cmd.f[1] = sy, cmd.f[2] = sw, cmd.f[3] = sh, cmd.f[4] = dx;
+        cmd.f[5] = dy, cmd.f[6] = dw, cmd.f[7] = dh, cmd.f[8] = pivot_x, cmd.f[9] = pivot_y;
         cmd.angle = angle;
         cmd.flip_x = flip_x, cmd.flip_y = flip_y;
         cmd.color = tint;
         cmd.alpha = alpha;
-        cmd.blend = blend;
-        record_.push_back(cmd);
+        cmd.blend = std::uint8_t(blend);
         return;
     }
     before_real_screen_work();
@@ -361,11 +367,10 @@ void SdlRenderer::real_texture_quad(engine::Texture* tex, float sx, float sy, fl
 
 void SdlRenderer::set_clip(bool on, int x, int y, int w, int h) {
     if (recording()) {
-        Command cmd;
+        Command& cmd = record_.emplace_back();
         cmd.kind = Command::Kind::Clip;
         cmd.on = on;
         cmd.clip[0] = x, cmd.clip[1] = y, cmd.clip[2] = w, cmd.clip[3] = h;
-        record_.push_back(cmd);
         return;
     }
     before_real_screen_work();

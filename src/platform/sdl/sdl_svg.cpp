@@ -36,15 +36,24 @@ RgbaImage rasterise_svg(const std::string& svg, int w, int h, std::string& error
     RgbaImage img;
     img.width = s->w;
     img.height = s->h;
-    img.pixels.resize(std::size_t(s->w) * s->h * 4);
-    for (int row = 0; row < s->h; ++row)
-        std::memcpy(img.pixels.data() + std::size_t(row) * s->w * 4,
-                    static_cast<const std::uint8_t*>(s->pixels) + std::size_t(row) * s->pitch, std::size_t(s->w) * 4);
+    // One copy, no zeroing first: a full-screen picture is some megabytes.
+    const auto* from = static_cast<const std::uint8_t*>(s->pixels);
+    const std::size_t row_bytes = std::size_t(s->w) * 4;
+    if (std::size_t(s->pitch) == row_bytes) {
+        img.pixels.assign(from, from + row_bytes * std::size_t(s->h));
+    } else {
+        img.pixels.reserve(row_bytes * std::size_t(s->h));
+        for (int row = 0; row < s->h; ++row) {
+            const std::uint8_t* r = from + std::size_t(row) * std::size_t(s->pitch);
+            img.pixels.insert(img.pixels.end(), r, r + row_bytes);
+        }
+    }
     if (s != raw) SDL_FreeSurface(s);
     SDL_FreeSurface(raw);
     // The loader keeps the picture's aspect and rounds its own way, so the
     // result can be a pixel short of the asked size; every frame of a sprite
     // gets exactly the same texture size.
+    if (img.width == w && img.height == h) return img;
     return image::fit_canvas(img, w, h);
 }
 
