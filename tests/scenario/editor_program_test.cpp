@@ -4,6 +4,7 @@
 // so nothing is written into the repository.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,26 @@ TEST_F(EditorProgram, AChunkSavedComesBackInTheNextRunsEditor) {
     ASSERT_TRUE(again.at.at("reopened").is_object());
     EXPECT_TRUE(all_of(again.at.at("reopened"), "obj_shelf").empty()) << "the emptied chunk stays empty";
     EXPECT_EQ(all_of(again.at.at("reopened"), "obj_table").size(), 1u);
+}
+
+// A decoration dragged in the background editor and saved stands moved in
+// the next run's classic room of that skin.
+TEST_F(EditorProgram, ADecorationMovedShowsInTheNextClassicRun) {
+    const json cat = read_json(tables_ / "decorations.json")["0"]["obj_anim_tovu"]["1"];
+    const double x = cat["_x"].get<double>(), y = cat["_y"].get<double>() - 40;
+    const auto at = [](double px, double py) { return std::to_string(int(px)) + " " + std::to_string(int(py)); };
+    std::vector<std::string> script = {"450 key ctrl down", "452 press " + at(x, y)};
+    for (int i = 1; i <= 10; ++i) script.push_back(std::to_string(452 + 2 * i) + " move " + at(x - 20 * i, y));
+    script.insert(script.end(), {"474 release " + at(x - 200, y), "476 key ctrl up", "500 tap obj_btn_save"});
+    run_program(dir_.path(), "room_bg_editor", {"entered_menu=1"}, script, 540, "1152x2048", "--os windows");
+    const double moved = read_json(tables_ / "decorations.json")["0"]["obj_anim_tovu"]["1"]["_x"].get<double>();
+    EXPECT_NEAR(moved, 20 * std::floor((x - 200) / 20), 0.01);
+
+    const auto play = run_program(dir_.path(), "room_play", {"entered_menu=1", "current_room_skin=0"}, {}, 480,
+                                  "1152x2048");
+    const json* shown = program_test::instance(play.last, "obj_anim_tovu");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NEAR((*shown)["x"].get<double>(), moved, 0.01);
 }
 
 // A player's phone: no developer button, and 0, W and E change nothing.
