@@ -254,11 +254,11 @@ void sprite_ext(SpriteId id, double frame, double x, double y, double xscale, do
 }
 
 void sprite_part_ext(SpriteId id, double frame, double left, double top, double w, double h, double x, double y,
-                     double xscale, double yscale, Color tint, double a) {
+                     double xscale, double yscale, Color tint, double a, Variant variant) {
     Renderer* rd = rend();
     const Sprite* s = sprites().at(id);
     if (!rd || !s || w <= 0 || h <= 0) return;
-    Texture* tex = frame_texture(*s, frame, Variant::Normal);
+    Texture* tex = frame_texture(*s, frame, variant);
     if (!tex) return;
     const Mapping& m = st().mapping;
     const double ts = s->texture_scale;

@@ -53,7 +53,8 @@ void sprite_ext(SpriteId s, double frame, double x, double y, double xscale, dou
                 double angle, Color tint, double a, Variant variant = Variant::Normal);
 // Part of a frame: (left, top, w, h) in sprite units from the frame's top-left.
 void sprite_part_ext(SpriteId s, double frame, double left, double top, double w, double h,
-                     double x, double y, double xscale, double yscale, Color tint, double a);
+                     double x, double y, double xscale, double yscale, Color tint, double a,
+                     Variant variant = Variant::Normal);
 void sprite_stretched(SpriteId s, double frame, double x, double y, double w, double h,
                       Color tint = colors::white, double a = 1);
 // A raw texture at (x, y) top-left with size (w, h) in drawing units.

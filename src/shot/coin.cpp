@@ -710,6 +710,7 @@ void obj_n_coin::dump_fields(nlohmann::json& j) const {
     if (ghost_coin) j["ghost_coin"] = 1;
     if (rst >= 0) j["rst"] = rst;
     if (body()) j["rotation"] = body()->rotation();
+    if (heat > 0) j["heat"] = heat;
 }
 
 }  // namespace shot

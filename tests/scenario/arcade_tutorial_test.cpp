@@ -489,25 +489,31 @@ TEST(ArcadeTutorialProgram, TheTokenWithoutTokensGoesToTheStoreOrTheExchange) {
     EXPECT_FALSE(has(e.at.at("placed"), "obj_polka_token"));
 }
 
+// A player with levels 1-7 passed, in level 8 through the program at 288x512.
+std::vector<std::string> level_8_player() {
+    std::vector<std::string> sets = {"v_28=1", "firstEnterMenu=1", "entered_menu=1", "ark_hlp_stage=3"};
+    for (int n = 1; n <= 7; ++n) sets.push_back("Room_" + std::to_string(n) + "=3");
+    return sets;
+}
+
+// The shot coin in a dump (the launched one, not the one in the hand), or nullptr.
+const json* shot_coin(const json& d) {
+    for (const json& i : d["instances"])
+        if (i["type"] == "obj_n_coin" && i["shot_done"] == 1) return &i;
+    return nullptr;
+}
+
 // The game's data with level 8 given a laser, a bubble emitter and a fan that
 // blows its bubbles into the left margin, and a bubble that catches a soft
-// shot and floats it up; the program reads it through
-// COINSHELF_DATA for the one run.
+// shot and floats it up.
 TEST(ArcadePropsProgram, TheLaserCyclesABubbleCarriesTheShotAndTheEmitterReplacesItsBubble) {
-    testing_support::TempDir dir("coinshelf_props_program");
-    const std::filesystem::path game = dir.path() / "game";
-    std::filesystem::create_directories(game);
-    for (const auto& e : std::filesystem::directory_iterator(COINSHELF_DATA_DIR))
-        if (e.path().filename() != "levels.json") std::filesystem::create_directory_symlink(e.path(), game / e.path().filename());
-    json levels = json::parse(std::ifstream(std::filesystem::path(COINSHELF_DATA_DIR) / "levels.json"));
-    auto rec = [](int x, int y, int rot) {
-        return json{{"_x", x}, {"_y", y}, {"_dep", -2}, {"_phyrot", rot}, {"_goal", 0}, {"_exist", 1}};
-    };
-    levels["8"]["obj_lazer_gun"] = {{"1", rec(250, 1067, 0)}};
-    levels["8"]["obj_bubble_emit"] = {{"1", rec(300, 700, 0)}};
-    levels["8"]["obj_fan"] = {{"1", rec(560, 700, 90)}};
-    levels["8"]["obj_bubble"] = {{"1", rec(835, 1330, 0)}};   // in the way of a soft shot
-    std::ofstream(game / "levels.json") << levels.dump();
+    arcade_test::LevelData data([](json& levels) {
+        using arcade_test::LevelData;
+        levels["8"]["obj_lazer_gun"] = {{"1", LevelData::rec(250, 1067)}};
+        levels["8"]["obj_bubble_emit"] = {{"1", LevelData::rec(300, 700)}};
+        levels["8"]["obj_fan"] = {{"1", LevelData::rec(560, 700, 90)}};
+        levels["8"]["obj_bubble"] = {{"1", LevelData::rec(835, 1330)}};   // in the way of a soft shot
+    });
 
     // Dump N is taken on the level's frame N + 1.
     const std::vector<std::pair<int, int>> laser = {{0, 0}, {1, 1}, {299, 1}, {300, 0}, {450, 0}, {451, 1}};
@@ -520,11 +526,7 @@ TEST(ArcadePropsProgram, TheLaserCyclesABubbleCarriesTheShotAndTheEmitterReplace
             if (frame == f) s.push_back(at(f, "dump laser" + std::to_string(f)));
     }
     s.push_back(at(452, "quit"));
-    std::vector<std::string> sets = {"v_28=1", "firstEnterMenu=1", "entered_menu=1", "ark_hlp_stage=3"};
-    for (int n = 1; n <= 7; ++n) sets.push_back("Room_" + std::to_string(n) + "=3");
-    ::setenv("COINSHELF_DATA", game.c_str(), 1);
-    const program_test::Run r = program_test::run_program(dir.path(), "", sets, s, 900, "288x512", "--level 8");
-    ::unsetenv("COINSHELF_DATA");
+    const program_test::Run r = program_test::run_program(data.root(), "", level_8_player(), s, 900, "288x512", "--level 8");
 
     for (const auto& [frame, on] : laser) {
         const json& d = r.at.at("laser" + std::to_string(frame));
@@ -576,6 +578,92 @@ TEST(ArcadePropsProgram, TheLaserCyclesABubbleCarriesTheShotAndTheEmitterReplace
         carried_y[k] = (*coin)["y"].get<double>();
     }
     EXPECT_LT(carried_y[1], carried_y[0] - 200) << "carried up";
+}
+
+// Level 8 made of level 1's shelf with a laser aimed at it from the right,
+// just above its top: a shot lands on the shelf while the laser is off
+// (frames 300-450) and lies in the beam when it comes back on at 451.
+TEST(ArcadePropsProgram, ACoinAtRestInTheLaserBeamBreaksWhenTheBeamComesOn) {
+    arcade_test::LevelData data([](json& levels) {
+        using arcade_test::LevelData;
+        levels["8"] = {{"obj_table", {{"1", LevelData::rec(690, 1640)}}},
+                       {"obj_shelf", {{"1", LevelData::rec(190, 1370, 0, 1)}}},
+                       {"obj_lazer_gun", {{"1", LevelData::rec(560, 1330, 180)}}}};
+    });
+    std::vector<std::string> s = {at(300, "drag", {500, 300, 420, 540}, " 10")};
+    for (int f = 440; f <= 480; f += 2) s.push_back(at(f, "dump f" + std::to_string(f)));
+    s.push_back(at(481, "quit"));
+    const program_test::Run r = program_test::run_program(data.root(), "", level_8_player(), s, 900, "288x512", "--level 8");
+
+    const json& before = r.at.at("f440");
+    const json* coin = shot_coin(before);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ((*coin)["fly"], 0) << "landed";
+    EXPECT_NEAR((*coin)["y"].get<double>(), 1370 - 18 - 15, 4) << "on the shelf, level with the beam";
+    EXPECT_FALSE(coin->contains("heat"));
+    EXPECT_EQ((*program_test::instance(before, "obj_lazer_gun"))["turn_on"], 0);
+    const int id = (*coin)["id"];
+    int broke = -1;
+    double last_heat = 0;
+    for (int f = 442; f <= 480 && broke < 0; f += 2) {
+        const json& d = r.at.at("f" + std::to_string(f));
+        const json* c = nullptr;
+        for (const json& i : d["instances"])
+            if (i["id"] == id) c = &i;
+        if (!c) {
+            broke = f;
+            EXPECT_TRUE(has(d, "obj_coin_part")) << "its shards fly";
+            EXPECT_EQ((*program_test::instance(d, "obj_n_joystick"))["destroyedCoins"], 1);
+            break;
+        }
+        if (f > 452) {
+            EXPECT_EQ((*program_test::instance(d, "obj_lazer_impact"))["coin"], 1) << "the beam ends on the coin, " << f;
+            EXPECT_GT(c->value("heat", 0.0), last_heat) << f;
+        }
+        last_heat = c->value("heat", 0.0);
+    }
+    EXPECT_GE(broke, 460) << "not before the beam is back";
+    EXPECT_LE(broke, 468) << "about 11 frames in the beam";
+}
+
+// Level 8 with a piston where level 1's shelf stood: the shot lands on its
+// plate, the plate kicks it up the next frame, and kicks it again each time
+// it comes back.
+TEST(ArcadePropsProgram, APistonKicksTheShotThatLandsOnIt) {
+    arcade_test::LevelData data([](json& levels) {
+        using arcade_test::LevelData;
+        levels["8"] = {{"obj_table", {{"1", LevelData::rec(690, 1640)}}},
+                       {"obj_porshen", {{"1", LevelData::rec(190, 1400, 0, 1)}}}};
+    });
+    std::vector<std::string> s = {at(260, "drag", {500, 300, 420, 540}, " 10")};
+    for (int f = 330; f <= 520; f += 2) s.push_back(at(f, "dump f" + std::to_string(f)));
+    s.push_back(at(521, "quit"));
+    const program_test::Run r = program_test::run_program(data.root(), "", level_8_player(), s, 900, "288x512", "--level 8");
+
+    int first_kick = -1;
+    double top_plate = 0, top_coin = 0;
+    int kicks = 0;
+    for (int f = 330; f <= 520; f += 2) {
+        const json& d = r.at.at("f" + std::to_string(f));
+        const json* piston = program_test::instance(d, "obj_porshen");
+        ASSERT_NE(piston, nullptr);
+        EXPECT_NEAR((*piston)["x"].get<double>(), 190, 3) << "upright on its home line (pinned every frame)";
+        kicks = (*piston)["kicks"];
+        if (kicks == 0) {
+            EXPECT_NEAR((*piston)["height"].get<double>(), 0, 1) << "at home until the coin comes, " << f;
+            continue;
+        }
+        if (first_kick < 0) first_kick = f;
+        if (kicks == 1) {
+            top_plate = std::max(top_plate, (*piston)["height"].get<double>());
+            if (const json* c = shot_coin(d)) top_coin = std::max(top_coin, 1400 - 58 - 15 - (*c)["y"].get<double>());
+        }
+    }
+    ASSERT_GE(first_kick, 0) << "the shot's landing kicks";
+    EXPECT_GT(top_plate, 150) << "mid-kick the plate is well above its home";
+    EXPECT_GT(top_coin, 200) << "and the coin a few hundred px above the plate's top";
+    EXPECT_LT(top_coin, 400);
+    EXPECT_GE(kicks, 2) << "the coin fell back on it: it kicks again";
 }
 
 }  // namespace

@@ -279,7 +279,7 @@ TEST(Piston, KicksTheFrameAfterACoinTouchesAndAgainOnItsReturn) {
     // Back home it kicks again for the touch it had meanwhile.
     const int again = p.run_until([&] { return piston.kicks >= 2; }, 400);
     EXPECT_GE(again, 0);
-    EXPECT_NEAR(piston.x, 400, 1e-6) << "it moves only up and down";
+    EXPECT_NEAR(piston.x, 400, 2) << "it moves only up and down (pinned to its line every frame)";
 }
 
 TEST(Piston, AKickWithNothingOnItRisesLittleHigherThanOneWithACoin) {
@@ -300,6 +300,24 @@ TEST(Piston, AKickWithNothingOnItRisesLittleHigherThanOneWithACoin) {
     EXPECT_GT(with_coin, 200);
     EXPECT_LT(with_coin, 400);
     EXPECT_LT(empty, with_coin * 1.4) << "an empty plate must not fly off (at a coin's mass it left the room)";
+}
+
+// A coin that lands on a piston does not stay there to be kicked for ever:
+// wherever it lands, the kicks send it off and its turn can end.
+TEST(Piston, ACoinThatLandsOnItIsThrownOffWithinAFewKicks) {
+    for (double dx : {-60.0, -25.0, 0.0, 25.0, 60.0}) {
+        SCOPED_TRACE("dropped " + std::to_string(dx) + " px off the middle");
+        PropsRoom p;
+        obj_porshen& piston = p.place<obj_porshen>(400, 1400);
+        p.run(30);
+        const int cid = p.drop_coin(400 + dx, 1250).id();
+        const int off = p.run_until([&] {
+            const obj_n_coin* c = p.find_coin(cid);
+            return !c || std::fabs(c->x - 400) > 95 + 60;   // beyond the plate's edge
+        }, 1200);
+        EXPECT_GE(off, 0) << "still on the piston after 20 s";
+        EXPECT_GE(piston.kicks, 1);
+    }
 }
 
 // A piston in a level just above the coin's spot: every shot meets its

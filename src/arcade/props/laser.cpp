@@ -25,10 +25,11 @@ void obj_lazer_impact::on_create() {
     sprite_index = engine::sprites().get("spr_lazer_impact");
     image_speed = 0;
     image_blend = kBeamRed;
-    // Sparks thrown back toward the gun, red going dark.
+    // Sparks thrown back toward the gun, red going dark (10 to 16 px across:
+    // smaller, they read as dust at a phone's size).
     spark_ = engine::part_type_create();
     spark_->set_shape(engine::PartShape::Spark)
-        .set_size(0.1, 0.2)
+        .set_size(0.3, 0.5)
         .set_color(engine::Color::rgb(255, 60, 30), engine::Color::rgb(120, 0, 0))
         .set_alpha(1, 0.3)
         .set_speed(5, 8)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/game.h"
+#include "engine/gfx.h"
 #include "engine/log.h"
 #include "engine/physics_glue.h"
 #include "physics/body.h"
@@ -24,6 +25,12 @@ constexpr double kPlateW = 190, kPlateH = 116;
 // it, and a kick with nothing on it throws it only a little higher than
 // one with a coin on it (at a coin's mass it flew out of the room's top).
 constexpr double kPlateDensity = 1000;
+// The plate's top is slippery and falls 20 px from its left end to its
+// right (6 degrees): a coin cannot rest on it, and each kick sends a coin
+// some 25 px to the right, so it falls off within about eight kicks (12 s).
+// Flat and rough, a coin that landed on it was kicked straight up for ever
+// and its turn never ended.
+constexpr double kTilt = 20;
 
 }  // namespace
 
@@ -74,9 +81,10 @@ void obj_porshen::on_create() {
     d.fixed_rotation = true;
     d.bullet = true;   // the kick is fast: it must not pass through the coin on it
     phys::FixtureDef f;
-    f.shape = phys::Shape::box(kPlateW, kPlateH);
+    f.shape = phys::Shape::polygon({{-kPlateW / 2, kPlateH / 2}, {kPlateW / 2, kPlateH / 2}, {kPlateW / 2, -kPlateH / 2},
+                                    {-kPlateW / 2, -kPlateH / 2 - kTilt}});
     f.density = kPlateDensity;
-    f.friction = shot::tuning::kWoodFriction;
+    f.friction = 0;
     f.category = kPistonPlateBit;
     d.fixtures = {f};
     engine::create_body(*this, d);
@@ -112,8 +120,31 @@ void obj_porshen::step() {
     }
 }
 
+// Lifted off its home, the piston is drawn in three bands of its picture:
+// the base stays on the home, the plate rides the body, and the coil
+// between them stretches (the body itself is the plate's box).
 void obj_porshen::draw() {
-    draw_with_shadow();
+    const engine::Sprite* spr = engine::sprites().at(sprite_index);
+    const double lift = st_ob_editY - y;
+    if (!spr || lift <= 0.5) {
+        draw_with_shadow();
+        draw_goal_marks();
+        return;
+    }
+    namespace gfx = engine::gfx;
+    // Bands of the 200 x 120 picture, in its own units: plate, coil, base.
+    constexpr double kPlateBottom = 40, kCoilTop = 38, kCoilBottom = 98, kBaseTop = 94;
+    const double left = x - spr->xorig, top = y - spr->yorig, home_top = st_ob_editY - spr->yorig;
+    const double coil_scale = (home_top + kCoilBottom - (top + kCoilTop)) / (kCoilBottom - kCoilTop);
+    auto bands = [&](double dx, double dy, engine::Color tint, double a, gfx::Variant v) {
+        gfx::sprite_part_ext(sprite_index, 0, 0, kBaseTop, spr->width, spr->height - kBaseTop, left + dx,
+                             home_top + kBaseTop + dy, 1, 1, tint, a, v);
+        gfx::sprite_part_ext(sprite_index, 0, 0, kCoilTop, spr->width, kCoilBottom - kCoilTop, left + dx,
+                             top + kCoilTop + dy, 1, coil_scale, tint, a, v);
+        gfx::sprite_part_ext(sprite_index, 0, 0, 0, spr->width, kPlateBottom, left + dx, top + dy, 1, 1, tint, a, v);
+    };
+    bands(-10, 5, engine::colors::black, 0.35 * image_alpha, gfx::Variant::Silhouette);
+    bands(0, 0, image_blend, image_alpha, gfx::Variant::Normal);
     draw_goal_marks();
 }
 
