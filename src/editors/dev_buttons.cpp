@@ -59,9 +59,13 @@ void dev_button::on_create() {
 void dev_button::draw() {
     obj_btn::draw();
     const std::string text = caption();
-    if (!text.empty())
-        engine::gfx_text(x, y - 4, text, kCaptionSize * std::abs(_image_yscale) / 0.6, 1, engine::colors::white, 1,
-                         engine::HAlign::Center, engine::VAlign::Middle);
+    if (text.empty()) return;
+    // A caption wider than the plate is drawn smaller, so it stays on it.
+    double size = kCaptionSize * std::abs(_image_yscale) / 0.6;
+    const double room_w = (bbox().right - bbox().left) * 0.86, w = engine::text_measure(text, size, 1).x;
+    if (w > room_w && w > 0) size *= room_w / w;
+    engine::gfx_text(x, y - 4, text, size, 1, engine::colors::white, 1, engine::HAlign::Center,
+                     engine::VAlign::Middle);
 }
 
 void dev_button::dump_fields(nlohmann::json& j) const { j["caption"] = caption(); }

@@ -148,6 +148,10 @@ void obj_btn_select::step() {
 
 void obj_btn_select::draw() {
     engine::gfx::sprite_ext(sprite_index, 0, x, y, _image_xscale, _image_yscale, 0, engine::colors::white, 1);
+    // A dark rim: the caption lies over the object's picture and the room's wall.
+    for (const auto& [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}})
+        engine::gfx_text(x + dx, y + dy, caption(), 30, 1, engine::colors::black, 0.7, engine::HAlign::Center,
+                         engine::VAlign::Middle);
     engine::gfx_text(x, y, caption(), 30, 1, engine::colors::white, 1, engine::HAlign::Center, engine::VAlign::Middle);
 }
 

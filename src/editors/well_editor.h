@@ -89,6 +89,9 @@ class obj_well_editor_controller : public engine::Instance {
     int armed = 0, sliding = 0;
     void room_start() override;
     void step() override;
+    // The chunk's marks: load numbers and next-shelf boxes under the shelves,
+    // "R" or "L" on every object with a hand side.
+    void draw() override;
     void on_global_press(const engine::Touch& t) override;
     void on_global_release(const engine::Touch& t) override;
     void dump_fields(nlohmann::json& j) const override;
