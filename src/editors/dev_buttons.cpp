@@ -198,28 +198,26 @@ void obj_coin_spawner::user_event(int n) {
     r.create<obj_coin>(engine::game().finger_x(0), engine::game().finger_y(0), depth);
 }
 
-void obj_coin::on_create() {
-    sprite_index = engine::sprites().get("spr_coin");
-    image_speed = 0;
+namespace {
+// A coin-sized body with the coin's picture: the test room's loose things.
+void make_test_coin(engine::Instance& i, double friction, double restitution) {
+    i.sprite_index = engine::sprites().get("spr_coin");
+    i.image_speed = 0;
     phys::BodyDef d;
     phys::FixtureDef f;
     f.shape = phys::Shape::box(100, 20);
     f.density = 1;
-    f.friction = 0.5;
-    f.restitution = 0.2;
+    f.friction = friction;
+    f.restitution = restitution;
     d.fixtures = {f};
-    engine::create_body(*this, d);
+    engine::create_body(i, d);
 }
+}  // namespace
+
+void obj_coin::on_create() { make_test_coin(*this, 0.5, 0.2); }
 
 void obj_quad::on_create() {
-    sprite_index = engine::sprites().get("spr_coin");
-    image_speed = 0;
-    phys::BodyDef d;
-    phys::FixtureDef f;
-    f.shape = phys::Shape::box(100, 20);
-    f.density = 1;
-    d.fixtures = {f};
-    engine::create_body(*this, d);
+    make_test_coin(*this, 0.2, 0);
     if (body()) body()->apply_angular_impulse(10000);
 }
 

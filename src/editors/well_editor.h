@@ -44,11 +44,9 @@ class obj_btn_rigth_select_pick : public editor_arrow {
     OBJECT(obj_btn_rigth_select_pick, editor_arrow)
     void user_event(int n) override;
 };
-class obj_btn_select_pick_up_item : public editor_button {
-    OBJECT(obj_btn_select_pick_up_item, editor_button)
-    std::string caption() const override { return "click to create"; }
-    void step() override;
-    void draw() override;
+class obj_btn_select_pick_up_item : public create_button {
+    OBJECT(obj_btn_select_pick_up_item, create_button)
+    std::string selected() const override;
     void user_event(int n) override;
 };
 class obj_btn_well_move_to_last : public editor_button {
