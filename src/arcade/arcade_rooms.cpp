@@ -6,7 +6,6 @@
 #include "arcade/level_room.h"
 #include "engine/game.h"
 #include "shell/main_menu.h"
-#include "shot/tuning.h"
 
 namespace {
 
@@ -36,13 +35,7 @@ ROOMS(arcade) {
 
     engine::RoomDef level;
     level.name = "room_arkade_stage";
-    level.width = arcade::kStageRoomWidth;
-    level.height = arcade::kStageRoomHeight;
-    level.physics_rate = arcade::kStageRoomPhysicsRate;
-    level.gravity_y = shot::tuning::kGravity;
-    level.pixels_per_metre = shot::tuning::kPixelsPerMetre;
-    level.background = engine::Color::hex(0x2B2018);
-    level.layers = {{"BG", 100}, {"Instances", 0}, {"fake_coin", -60}, {"Interface", -100}};
+    arcade::stage_room_layout(level);
     level.placed = {
         at("obj_bg_play", 576, 1024, 0, "BG"),
         at("obj_night_vis", 0, 0, 2),

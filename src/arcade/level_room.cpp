@@ -15,6 +15,7 @@
 #include "shot/level_base.h"
 #include "shot/seams.h"
 #include "shot/table.h"
+#include "shot/tuning.h"
 
 namespace arcade {
 
@@ -166,6 +167,16 @@ engine::Instance* create_pick_up(engine::Room& room, int n, int i) {
     if (inst->body()) inst->body()->set_transform({*x, *y}, rot);
     if (auto* p = dynamic_cast<shot::pick_up_fields*>(inst)) p->nmb = i;
     return inst;
+}
+
+void stage_room_layout(engine::RoomDef& d) {
+    d.width = kStageRoomWidth;
+    d.height = kStageRoomHeight;
+    d.physics_rate = kStageRoomPhysicsRate;
+    d.gravity_y = shot::tuning::kGravity;
+    d.pixels_per_metre = shot::tuning::kPixelsPerMetre;
+    d.background = engine::Color::hex(0x2B2018);
+    d.layers = {{"BG", 100}, {"Instances", 0}, {"fake_coin", -60}, {"Interface", -100}};
 }
 
 void place_level_table(engine::Room& room) {

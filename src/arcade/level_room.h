@@ -40,6 +40,8 @@ void create_level_pick_ups(engine::Room& room);
 // Record i of pick-up entry n (both within the table), at its place; null
 // (logged) when the record is malformed or names no object of the game.
 engine::Instance* create_pick_up(engine::Room& room, int n, int i);
+// The level room's size, world and layers (the level editor's too).
+void stage_room_layout(engine::RoomDef& d);
 // The room's launch table takes the level's "obj_table" record ("1", else
 // the first); without one it stays where the room placed it.
 void place_level_table(engine::Room& room);

@@ -59,9 +59,13 @@ void dev_button::on_create() {
 void dev_button::draw() {
     obj_btn::draw();
     const std::string text = caption();
-    if (!text.empty())
-        engine::gfx_text(x, y - 4, text, kCaptionSize * std::abs(_image_yscale) / 0.6, 1, engine::colors::white, 1,
-                         engine::HAlign::Center, engine::VAlign::Middle);
+    if (text.empty()) return;
+    // A caption wider than the plate is drawn smaller, so it stays on it.
+    double size = kCaptionSize * std::abs(_image_yscale) / 0.6;
+    const double room_w = (bbox().right - bbox().left) * 0.86, w = engine::text_measure(text, size, 1).x;
+    if (w > room_w && w > 0) size *= room_w / w;
+    engine::gfx_text(x, y - 4, text, size, 1, engine::colors::white, 1, engine::HAlign::Center,
+                     engine::VAlign::Middle);
 }
 
 void dev_button::dump_fields(nlohmann::json& j) const { j["caption"] = caption(); }
@@ -194,28 +198,26 @@ void obj_coin_spawner::user_event(int n) {
     r.create<obj_coin>(engine::game().finger_x(0), engine::game().finger_y(0), depth);
 }
 
-void obj_coin::on_create() {
-    sprite_index = engine::sprites().get("spr_coin");
-    image_speed = 0;
+namespace {
+// A coin-sized body with the coin's picture: the test room's loose things.
+void make_test_coin(engine::Instance& i, double friction, double restitution) {
+    i.sprite_index = engine::sprites().get("spr_coin");
+    i.image_speed = 0;
     phys::BodyDef d;
     phys::FixtureDef f;
     f.shape = phys::Shape::box(100, 20);
     f.density = 1;
-    f.friction = 0.5;
-    f.restitution = 0.2;
+    f.friction = friction;
+    f.restitution = restitution;
     d.fixtures = {f};
-    engine::create_body(*this, d);
+    engine::create_body(i, d);
 }
+}  // namespace
+
+void obj_coin::on_create() { make_test_coin(*this, 0.5, 0.2); }
 
 void obj_quad::on_create() {
-    sprite_index = engine::sprites().get("spr_coin");
-    image_speed = 0;
-    phys::BodyDef d;
-    phys::FixtureDef f;
-    f.shape = phys::Shape::box(100, 20);
-    f.density = 1;
-    d.fixtures = {f};
-    engine::create_body(*this, d);
+    make_test_coin(*this, 0.2, 0);
     if (body()) body()->apply_angular_impulse(10000);
 }
 

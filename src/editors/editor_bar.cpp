@@ -25,6 +25,7 @@ REGISTER_OBJECT(editor_button);
 REGISTER_OBJECT(obj_btn_grid);
 REGISTER_OBJECT(obj_btn_phys);
 REGISTER_OBJECT(obj_btn_reset);
+REGISTER_OBJECT(create_button);
 REGISTER_OBJECT(obj_btn_select);
 REGISTER_OBJECT(obj_btn_room);
 REGISTER_OBJECT(editor_arrow);
@@ -136,20 +137,24 @@ void obj_btn_reset::user_event(int n) {
 
 // ---------------------------------------------------------------- create
 
-void obj_btn_select::step() {
+void create_button::step() {
     editor_button::step();
-    // Its picture is the object it makes, at 0.7 of its size.
-    // Its picture is the object it makes, at 0.7 of its size; presses land on its plate.
     mask_index = engine::sprites().get("spr_btn_blank_blue");
-    const engine::SpriteId s = engine::sprites().find(preview_sprite(selected_kind()));
+    const engine::SpriteId s = engine::sprites().find(preview_sprite(selected()));
     sprite_index = s != engine::no_sprite ? s : mask_index;
     if (!down) image_xscale = image_yscale = s != engine::no_sprite ? 0.7 : 0.6;
 }
 
-void obj_btn_select::draw() {
+void create_button::draw() {
     engine::gfx::sprite_ext(sprite_index, 0, x, y, _image_xscale, _image_yscale, 0, engine::colors::white, 1);
+    // A dark rim: the caption lies over the object's picture and the room's wall.
+    for (const auto& [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}})
+        engine::gfx_text(x + dx, y + dy, caption(), 30, 1, engine::colors::black, 0.7, engine::HAlign::Center,
+                         engine::VAlign::Middle);
     engine::gfx_text(x, y, caption(), 30, 1, engine::colors::white, 1, engine::HAlign::Center, engine::VAlign::Middle);
 }
+
+std::string obj_btn_select::selected() const { return selected_kind(); }
 
 void obj_btn_select::user_event(int n) {
     if (n != 15) return;

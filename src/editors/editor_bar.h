@@ -50,11 +50,19 @@ class obj_btn_reset : public editor_button {
 };
 
 // Creates the selected object; shows it under its caption.
-class obj_btn_select : public editor_button {
-    OBJECT(obj_btn_select, editor_button)
+// A create button: its picture is the object it makes, at 0.7 of its size,
+// under "click to create"; presses land on its plate.
+class create_button : public editor_button {
+    OBJECT(create_button, editor_button)
     std::string caption() const override { return "click to create"; }
     void step() override;
     void draw() override;
+    virtual std::string selected() const { return ""; }
+};
+
+class obj_btn_select : public create_button {
+    OBJECT(obj_btn_select, create_button)
+    std::string selected() const override;
     void user_event(int n) override;
 };
 

@@ -15,7 +15,6 @@
 #include "shell/progress.h"
 #include "shell/screen.h"
 #include "shot/table.h"
-#include "shot/tuning.h"
 #include "shot/obstacles.h"
 #include "well/well_rooms.h"
 
@@ -104,15 +103,6 @@ std::vector<PlacedInstance> editor_bar() {
     return bar;
 }
 
-void add_level_room_layout(engine::RoomDef& d) {
-    d.width = arcade::kStageRoomWidth;
-    d.height = arcade::kStageRoomHeight;
-    d.physics_rate = arcade::kStageRoomPhysicsRate;
-    d.gravity_y = shot::tuning::kGravity;
-    d.pixels_per_metre = shot::tuning::kPixelsPerMetre;
-    d.background = engine::Color::hex(0x2B2018);
-    d.layers = {{"BG", 100}, {"Instances", 0}, {"fake_coin", -60}, {"Interface", -100}};
-}
 
 }  // namespace
 
@@ -144,7 +134,7 @@ ROOMS(editors) {
 
     engine::RoomDef level;
     level.name = editors::kLevelEditor;
-    add_level_room_layout(level);
+    arcade::stage_room_layout(level);
     level.placed = {
         {"obj_bg_play", 576, 1024, 0, "BG", {}},
         {"obj_table", 690, 1640, 0, "Instances", {}},
@@ -158,7 +148,7 @@ ROOMS(editors) {
 
     engine::RoomDef bg;
     bg.name = editors::kBgEditor;
-    add_level_room_layout(bg);
+    arcade::stage_room_layout(bg);
     bg.placed = {
         {"obj_bg_play", 576, 1024, 0, "BG", {}},
         {"obj_shelf", 256, 1204, 0, "Instances", {}},
@@ -188,9 +178,9 @@ ROOMS(editors) {
         at("obj_btn_left_select", 70, 330, -100),
         at("obj_btn_select", 250, 330, -100),
         at("obj_btn_rigth_select", 430, 330, -100),
-        at("obj_btn_left_select_pick", 570, 330, -100),
-        at("obj_btn_select_pick_up_item", 700, 330, -100),
-        at("obj_btn_rigth_select_pick", 830, 330, -100),
+        at("obj_btn_left_select_pick", 560, 330, -100),
+        at("obj_btn_select_pick_up_item", 740, 330, -100),
+        at("obj_btn_rigth_select_pick", 920, 330, -100),
         at("obj_btn_well_move_to_last", 330, 450, -100),
         at("obj_well_generator", 590, 450, -100),
         at("obj_well_generator_from_exsist", 850, 450, -100),

@@ -168,19 +168,7 @@ std::string selected_pick_up() {
 }
 }  // namespace
 
-void obj_btn_select_pick_up_item::step() {
-    editor_button::step();
-    // Its picture is the object it makes, at 0.7 of its size; presses land on its plate.
-    mask_index = engine::sprites().get("spr_btn_blank_blue");
-    const engine::SpriteId s = engine::sprites().find(preview_sprite(selected_pick_up()));
-    sprite_index = s != engine::no_sprite ? s : mask_index;
-    if (!down) image_xscale = image_yscale = s != engine::no_sprite ? 0.7 : 0.6;
-}
-
-void obj_btn_select_pick_up_item::draw() {
-    engine::gfx::sprite_ext(sprite_index, 0, x, y, _image_xscale, _image_yscale, 0, engine::colors::white, 1);
-    engine::gfx_text(x, y, caption(), 30, 1, engine::colors::white, 1, engine::HAlign::Center, engine::VAlign::Middle);
-}
+std::string obj_btn_select_pick_up_item::selected() const { return selected_pick_up(); }
 
 void obj_btn_select_pick_up_item::user_event(int n) {
     if (n != 15) return;
@@ -269,7 +257,48 @@ void obj_well_generator_from_exsist::user_event(int n) {
 
 // ---------------------------------------------------------------- slide controller
 
+namespace {
+
+// A word with a dark rim so it reads over shelves and the well's wall alike.
+void mark_text(double x, double y, const std::string& t, double size, engine::Color ink) {
+    for (const auto& [dx, dy] : {std::pair{-3, 0}, {3, 0}, {0, -3}, {0, 3}})
+        engine::gfx_text(x + dx, y + dy, t, size, 1, engine::colors::black, 0.8, engine::HAlign::Center,
+                         engine::VAlign::Middle);
+    engine::gfx_text(x, y, t, size, 1, ink, 1, engine::HAlign::Center, engine::VAlign::Middle);
+}
+
+void side_letter(const engine::Instance& o, const std::string& side) {
+    if (side == "right") mark_text(o.x, o.y - 60, "R", 72, engine::Color::hex(0xFFE14D));
+    else if (side == "left") mark_text(o.x, o.y - 60, "L", 72, engine::Color::hex(0x7FE3FF));
+}
+
+}  // namespace
+
+void obj_well_editor_controller::draw() {
+    engine::Room& r = room();
+    const engine::Color box = engine::Color::hex(0x9BFF7A);
+    for (shot::obj_data_obj_full_edit* o : r.all<shot::obj_data_obj_full_edit>()) {
+        if (o->object_name() == "obj_shelf") {
+            if (o->well_number > 0) mark_text(o->x, o->y + 75, std::to_string(o->well_number), 56, engine::colors::white);
+            // Where a generated next shelf may land: 270 to 500 px to the side
+            // away from the hand, 800 to 1000 px above.
+            const double x1 = o->hand_dir == "right" ? o->x - 500 : o->x + 270, x2 = x1 + 230;
+            const double y1 = o->y - 1000, y2 = o->y - 800;
+            engine::gfx::set_color(box);
+            engine::gfx::set_alpha(0.75);
+            engine::gfx::line(x1, y1, x2, y1, 4);
+            engine::gfx::line(x2, y1, x2, y2, 4);
+            engine::gfx::line(x2, y2, x1, y2, 4);
+            engine::gfx::line(x1, y2, x1, y1, 4);
+            engine::gfx::reset_state();
+        }
+        side_letter(*o, o->hand_dir);
+    }
+    for (shot::obj_data_obj_part_edit* o : r.all<shot::obj_data_obj_part_edit>()) side_letter(*o, o->hand_dir);
+}
+
 void obj_well_editor_controller::room_start() {
+    depth = -90;   // over the chunk, under the bar
     if (room().resumed()) return;
     load_well_chunk(room());
 }

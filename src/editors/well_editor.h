@@ -44,11 +44,9 @@ class obj_btn_rigth_select_pick : public editor_arrow {
     OBJECT(obj_btn_rigth_select_pick, editor_arrow)
     void user_event(int n) override;
 };
-class obj_btn_select_pick_up_item : public editor_button {
-    OBJECT(obj_btn_select_pick_up_item, editor_button)
-    std::string caption() const override { return "click to create"; }
-    void step() override;
-    void draw() override;
+class obj_btn_select_pick_up_item : public create_button {
+    OBJECT(obj_btn_select_pick_up_item, create_button)
+    std::string selected() const override;
     void user_event(int n) override;
 };
 class obj_btn_well_move_to_last : public editor_button {
@@ -89,6 +87,9 @@ class obj_well_editor_controller : public engine::Instance {
     int armed = 0, sliding = 0;
     void room_start() override;
     void step() override;
+    // The chunk's marks: load numbers and next-shelf boxes under the shelves,
+    // "R" or "L" on every object with a hand side.
+    void draw() override;
     void on_global_press(const engine::Touch& t) override;
     void on_global_release(const engine::Touch& t) override;
     void dump_fields(nlohmann::json& j) const override;

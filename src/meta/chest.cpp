@@ -162,6 +162,13 @@ double obj_chest::rest_y() const {
 
 void obj_chest::step() {
     if (check_chest) user_event(0);
+    // The developers' key: releasing the left arrow drops an icon and closes the chest.
+    if (!dest && engine::game().services().device.developer_build() &&
+        engine::game().input().key_released(engine::Key::Left))
+        if (obj_bonus_anim* first = room().first<obj_bonus_anim>()) {
+            first->destroy();
+            close();
+        }
 
     if (start) fall();
     anim.update();

@@ -16,6 +16,7 @@
 #include "shell/screen.h"
 #include "shell/texts.h"
 #include "shell/tooltip.h"
+#include "well/dev_keys.h"
 
 namespace well {
 
@@ -68,6 +69,7 @@ void obj_well_bonus_timer::step() {
         shell::saveSettings();
         just_start = 0;
     }
+    bonus_timer_dev_keys(*this);
     if (well_bonus_timer > 0) {
         --well_bonus_timer;
         bonus_open = 0;

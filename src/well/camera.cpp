@@ -12,6 +12,7 @@
 #include "shot/hand.h"
 #include "shot/level_base.h"
 #include "well/controller.h"
+#include "well/dev_keys.h"
 #include "well/generator.h"
 
 namespace well {
@@ -51,6 +52,7 @@ void well_cam_mover::step() {
     left_pos_x = v.x + 0.2 * v.w;
     right_pos_x = v.x + 0.8 * v.w;
     pos_y = v.y + 0.7 * v.h;
+    camera_dev_keys(*this);
     // Any dialog freezes the glide where it stands.
     if (r.exists<shell::obj_scr_block>()) return;
     shot::obj_n_joystick* hand = r.first<shot::obj_n_joystick>();

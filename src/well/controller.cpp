@@ -12,6 +12,7 @@
 #include "shell/screen.h"
 #include "shell/texts.h"
 #include "well/camera.h"
+#include "well/dev_keys.h"
 
 namespace well {
 
@@ -86,6 +87,7 @@ void obj_well_controller::reward_step() { rew_record += next_rew(curr_record); }
 
 void obj_well_controller::step() {
     engine::Room& r = room();
+    controller_dev_keys(*this);
     // The reward step runs once for every record reached, drawn or not. Once
     // the run's gold chest is asked for, the run is over and its gold is what
     // the chest pays (a coin still in flight adds none).

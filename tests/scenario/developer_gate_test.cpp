@@ -13,6 +13,10 @@
 #include "shell/main_menu.h"
 #include "shell/progress.h"
 #include "shell/startup.h"
+#include "shot/counter.h"
+#include "shot/level_base.h"
+#include "well/bonus_entry.h"
+#include "well/controller.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,6 +39,12 @@ struct Menu {
 
     void run(int n) {
         for (int i = 0; i < n; ++i) g.run_frame();
+    }
+    void hold(engine::Key k, int frames) {
+        g.input().key(k, true);
+        run(frames);
+        g.input().key(k, false);
+        g.run_frame();
     }
     void key(engine::Key k) {
         g.input().key(k, true);
@@ -126,6 +136,68 @@ TEST(DeveloperGate, ResetDataWipesTheSaveLocksTapsAndCloses) {
     while (!m.g.ended() && m.g.frame() < reset_frame + 400) m.g.run_frame();
     EXPECT_TRUE(m.g.ended());
     EXPECT_NEAR(m.g.frame() - reset_frame, 120, 1) << "the game closes two seconds after the reset";
+}
+
+// The keys of the game's own objects: the bonus timer's arrows, 0 and 9 in
+// the menu; the well controller's keypad keys, F2 and Ctrl with the wheel;
+// the camera's Shift with an arrow. A player's build with a keyboard: nothing.
+TEST(DeveloperGate, TheObjectsDeveloperKeysActOnlyOnADevelopersBuild) {
+    for (const bool dev : {true, false}) {
+        SCOPED_TRACE(dev ? "windows" : "a player's phone");
+        Menu m(dev ? "windows" : "android", false);
+        auto* timer = m.g.room().first<well::obj_well_bonus_timer>();
+        ASSERT_NE(timer, nullptr);
+        const int t0 = timer->well_bonus_timer;
+        m.hold(engine::Key::Right, 3);
+        const int up = timer->well_bonus_timer - t0;
+        EXPECT_EQ(up > 29000, dev) << "right arrow held adds 10000 frames a frame; gained " << up;
+        const int t1 = timer->well_bonus_timer;
+        m.hold(engine::Key::Left, 2);
+        EXPECT_EQ(t1 - timer->well_bonus_timer > 19000, dev);
+        shell::gameProgress.set("Tower20_5min_progress", 40);
+        m.key(engine::Key::Digit0);
+        EXPECT_EQ(shell::gameProgress.num("Tower20_5min_progress"), dev ? 0 : 40);
+        shell::gameProgress.set("Tower20_5min_progress", 0);
+        m.key(engine::Key::Digit9);
+        EXPECT_EQ(shell::gameProgress.num("Tower20_5min_progress") != 0, dev) << "9 completes the achievement";
+
+        m.g.goto_room("room_well");
+        m.run(5);
+        auto* ctl = m.g.room().first<well::obj_well_controller>();
+        auto* counter = m.g.room().first<shot::obj_counter>();
+        ASSERT_NE(ctl, nullptr);
+        ASSERT_NE(counter, nullptr);
+        const int shots = counter->cnt, record = ctl->curr_record;
+        m.hold(engine::Key::KpPlus, 4);
+        m.hold(engine::Key::KpMultiply, 3);
+        EXPECT_EQ(counter->cnt - shots, dev ? 4 : 0);
+        EXPECT_EQ(ctl->curr_record - record, dev ? 3 : 0);
+        m.key(engine::Key::KpMinus);
+        EXPECT_EQ(counter->cnt - shots, dev ? 3 : 0);
+        EXPECT_EQ(ctl->curr_record - record, dev ? 2 : 0);
+
+        const std::size_t objects = m.g.room().all<shot::obj_data_obj_full_edit>().size();
+        m.key(engine::Key::F2);
+        EXPECT_EQ(m.g.room().all<shot::obj_data_obj_full_edit>().size() > objects + 20, dev)
+            << "F2 builds twenty rounds of shelves and chunks";
+
+        engine::Instance* btn = m.g.room().first_named("obj_btn_back");
+        ASSERT_NE(btn, nullptr);
+        const bool shown = btn->visible;
+        m.g.input().key(engine::Key::Ctrl, true);
+        m.g.input().wheel(-1);
+        m.g.run_frame();
+        m.g.input().key(engine::Key::Ctrl, false);
+        m.g.run_frame();
+        EXPECT_EQ(btn->visible != shown, dev) << "Ctrl with the wheel down flips the buttons";
+
+        m.run(200);   // the camera settles
+        const double vy = m.g.room().view.y;
+        m.g.input().key(engine::Key::Shift, true);
+        m.hold(engine::Key::Up, 4);
+        m.g.input().key(engine::Key::Shift, false);
+        EXPECT_NEAR(vy - m.g.room().view.y, dev ? 100 : 0, 0.01) << "Shift with up moves the view 25 px a frame";
+    }
 }
 
 }  // namespace

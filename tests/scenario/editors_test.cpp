@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "arcade/pickups.h"
 #include "editors/editor_bar.h"
 #include "editors/well_editor.h"
 #include "engine/game.h"
@@ -23,6 +24,9 @@
 #include "shot/obstacles.h"
 #include "shot/table.h"
 #include "support/temp_dir.h"
+#include "physics/body.h"
+#include "well/controller.h"
+#include "well/dev_keys.h"
 
 namespace {
 
@@ -250,6 +254,149 @@ TEST_F(Editors, AChunkOfNothingButTheTableSavesOneRecord) {
     const json saved = read_json(data_ / "well_chunks.json")[2]["obj"];
     ASSERT_EQ(saved.size(), 1u) << saved.dump();
     EXPECT_EQ(saved[0]["obj"], "obj_table");
+}
+
+std::string file_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Shift held and a press: the pointer's vertical distance arms the slide, Z
+// and X pick the axes, the chunk goes a sixtieth of the distance a frame.
+TEST_F(Editors, TheChunkSlidesBySixtiethsOfThePointerDistance) {
+    struct Case {
+        const char* name;
+        double dx, dy;        // pointer from the press point
+        bool x_key, z_key;
+        double step_x, step_y;   // expected per frame
+    };
+    const Case cases[] = {
+        {"5 px down, far sideways: no slide", 300, 5, true, true, 0, 0},
+        {"Z, 120 px below: 2 px down a frame", 0, 120, false, true, 0, 2},
+        {"X: sideways only", 120, 120, true, false, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(editors::kWellEditor, [] {
+            shell::G().well_level = 2;
+            shell::G().well_pick_up_item = 1;
+        });
+        tap(only<editors::obj_btn_select_pick_up_item>());
+        auto& shelf = only<shot::obj_shelf>();
+        auto& pick = only<arcade::obj_pick_up_item>();
+        const engine::View& v = g().room().view;
+        const double sx = 540, sy = 900;
+        key(engine::Key::Shift, true);
+        if (c.x_key) key(engine::Key::X, true);
+        if (c.z_key) key(engine::Key::Z, true);
+        touch(engine::TouchPhase::Press, sx, sy);
+        touch(engine::TouchPhase::Move, sx + c.dx, sy + c.dy);
+        const double x0 = shelf.x, y0 = shelf.y, px0 = pick.st_x, py0 = pick.st_y;
+        const double vy0 = v.y;
+        run(10);
+        EXPECT_NEAR(shelf.x - x0, 10 * c.step_x, 0.01);
+        EXPECT_NEAR(shelf.y - y0, 10 * c.step_y, 0.01);
+        EXPECT_NEAR(pick.st_x - px0, 10 * c.step_x, 0.01) << "the pick-up's rest place moves with it";
+        EXPECT_NEAR(pick.st_y - py0, 10 * c.step_y, 0.01);
+        EXPECT_EQ(v.y, vy0) << "the camera stays while Shift is held";
+        touch(engine::TouchPhase::Release, sx + c.dx, sy + c.dy);
+        for (engine::Key k : {engine::Key::Shift, engine::Key::X, engine::Key::Z}) key(k, false);
+        run(1);
+        ASSERT_NE(shelf.body(), nullptr);
+        EXPECT_TRUE(shelf.body()->enabled()) << "physics back at release";
+    }
+}
+
+TEST_F(Editors, RandomPatternReplacesItsLastPaste) {
+    start(editors::kWellEditor, [] { shell::G().well_level = 2; });
+    auto& button = only<editors::obj_well_generator_from_exsist>();
+    tap(button);
+    ASSERT_FALSE(button.created_objects.empty()) << "a chunk is pasted";
+    std::vector<engine::Ref<engine::Instance>> first = button.created_objects;
+    tap(button);
+    for (const auto& o : first) EXPECT_EQ(o.get(), nullptr) << "the first paste is gone";
+    EXPECT_FALSE(button.created_objects.empty());
+}
+
+// A start object whose hand side was cleared matches no chunk: the random
+// chunk and F2 paste nothing.
+TEST_F(Editors, AChainEndWithoutAHandSidePastesNothing) {
+    start(editors::kWellEditor, [] { shell::G().well_level = 2; });
+    auto& table = only<shot::obj_table>();
+    table.hand_dir = "";
+    auto* ctl = g().room().first<well::obj_well_controller>();
+    ASSERT_NE(ctl, nullptr);
+    ctl->st_obj = &table;
+    const std::size_t before = g().room().all<shot::obj_data_obj_full_edit>().size();
+    tap(only<editors::obj_well_generator_from_exsist>());
+    EXPECT_FALSE(well::dev_build_up(*ctl));
+    run(2);
+    EXPECT_EQ(g().room().all<shot::obj_data_obj_full_edit>().size(), before) << "only the chunk's own objects";
+    EXPECT_TRUE(only<editors::obj_well_generator_from_exsist>().created_objects.empty());
+    EXPECT_EQ(ctl->st_obj.get(), &table);
+}
+
+TEST_F(Editors, TheShelfGeneratorStacksAndMoveToLastTakesTheHighest) {
+    start(editors::kWellEditor, [] { shell::G().well_level = 2; });
+    auto& gen = only<editors::obj_well_generator>();
+    auto& table = only<shot::obj_table>();
+    const std::size_t shelves = g().room().all<shot::obj_shelf>().size();
+    gen.generate_type = 0;   // "1_goal"
+    tap(gen);
+    ASSERT_EQ(g().room().all<shot::obj_shelf>().size(), shelves + 1);
+    tap(only<editors::obj_btn_well_move_to_last>());
+    EXPECT_EQ(table.is_start_table, 1) << "one shelf still lies inside the room: move to last does nothing";
+
+    gen.generate_type = 4;   // "5_goal"
+    tap(gen);
+    tap(gen);
+    const auto all = g().room().all<shot::obj_shelf>();
+    ASSERT_EQ(all.size(), shelves + 11);
+    shot::obj_shelf* top = *std::min_element(all.begin(), all.end(), [](auto* a, auto* b) { return a->y < b->y; });
+    auto* ctl = g().room().first<well::obj_well_controller>();
+    EXPECT_EQ(ctl->st_obj.get(), top) << "the chain end is the highest shelf";
+    tap(only<editors::obj_btn_well_move_to_last>());
+    run(2);
+    EXPECT_EQ(top->is_start_table, 1) << "the hand goes onto the highest shelf";
+    EXPECT_EQ(table.is_start_table, 0);
+}
+
+TEST_F(Editors, TheChunkArrowsStopAtTheEndsAndANewLevelIsNotCounted) {
+    const int last = int(shell::levels_struct.size()) - 1;
+    start(editors::kWellEditor, [] { shell::G().well_level = 0; });
+    tap(only<editors::obj_btn_left_select_level>());
+    run(2);
+    EXPECT_EQ(shell::G().well_level, 0);
+    EXPECT_NE(g().room().first<shot::obj_table>(), nullptr) << "the room restarted on the same chunk";
+    shell::G().well_level = last;
+    g().room_restart();
+    run(3);
+    tap(only<editors::obj_btn_rigth_select_level>());
+    run(2);
+    EXPECT_EQ(shell::G().well_level, last);
+    tap(only<editors::obj_btn_well_new_level>());
+    run(2);
+    EXPECT_EQ(shell::G().well_level, last + 1);
+    tap(only<editors::obj_btn_rigth_select_level>());
+    run(2);
+    EXPECT_EQ(shell::G().well_level, last) << "the unsaved new chunk is not counted";
+}
+
+TEST_F(Editors, TwoSavesWithoutAChangeWriteTheSameBytes) {
+    start(editors::kWellEditor, [] { shell::G().well_level = 3; });
+    tap(only<editors::obj_btn_well_save>());
+    const std::string once = file_bytes(data_ / "well_chunks.json");
+    tap(only<editors::obj_btn_well_save>());
+    EXPECT_EQ(file_bytes(data_ / "well_chunks.json"), once);
+
+    start(editors::kLevelEditor, [] { shell::G().select_edit_room = 5; });
+    tap(only<editors::obj_btn_save>());
+    const std::string levels = file_bytes(data_ / "levels.json"), picks = file_bytes(data_ / "pickups.json");
+    tap(only<editors::obj_btn_save>());
+    EXPECT_EQ(file_bytes(data_ / "levels.json"), levels);
+    EXPECT_EQ(file_bytes(data_ / "pickups.json"), picks);
 }
 
 TEST(DecorationEditing, TheGridCutsPositionsAndTurns) {

@@ -5,7 +5,9 @@
 // way. Its goal shelf must take a band of at least three neighbouring steps,
 // and from the goal shelf a plain shelf 910 px up and 400 aside must take a
 // band too, so no chunk is a dead end. The generator's corners (the nearest
-// and farthest shelves it makes) must take a band from either side.
+// and farthest shelves it makes) must take a band from either side. The grid
+// is fired once more with the chunk's obstacles left out: at least a few shots
+// must end otherwise with them, or they stand where no shot goes.
 //
 // WELL_BARE=1 leaves every chunk's obstacles out. WELL_PROBE=<entry> with WELL_EDIT="<record> <x> <y> <rot>;..." fires one
 // chunk with its records moved (x below -5000 leaves a record out) and
@@ -27,6 +29,7 @@ using well_test::ShotResult;
 using well_test::ShotRig;
 
 constexpr int kMinBand = 3;
+constexpr int kMinChanged = 3;   // grid shots a chunk's obstacles must change
 
 well::well_record record_of(int entry, std::size_t i) {
     well::well_record r;
@@ -41,6 +44,7 @@ struct Sweep {
     int hits = 0;
     bool try_coin_on_landing = false;
     std::string map;           // one mark a shot: '#' landed, 'T' landed through the try coin, '.' not
+    std::string outcome;       // one mark a shot: 'g' on the target, 'x' lost, 'r' came to rest elsewhere
     int best() const { return *std::max_element(band, band + 3); }
 };
 
@@ -55,6 +59,7 @@ Sweep sweep(ShotRig& rig, int target, int enough = 0, const std::function<void()
             const ShotResult r = rig.fire({k, well_test::kGridSides[s]});
             const bool hit = r.landed_on == target;
             out.map += hit ? (r.try_coin ? 'T' : '#') : '.';
+            out.outcome += hit ? 'g' : r.lost ? 'x' : 'r';
             if (hit) {
                 ++out.hits;
                 out.band[s] = std::max(out.band[s], ++run);
@@ -77,15 +82,16 @@ struct ChunkRig : ShotRig {
     well::well_record try_coin;
     bool has_try_coin = false;
 
-    explicit ChunkRig(int e) : ShotRig(anchor_of(e).hand_dir, anchor_of(e).x, anchor_of(e).y), entry(e) {
+    explicit ChunkRig(int e, bool bare = std::getenv("WELL_BARE") != nullptr)
+        : ShotRig(anchor_of(e).hand_dir, anchor_of(e).x, anchor_of(e).y), entry(e) {
         probe_edits();
         std::vector<int> before;
         for (engine::Instance* i : room().instances()) before.push_back(i->id());
         goal = dynamic_cast<obj_data_obj_full_edit*>(well::generate_well_objects_from_exsist(room(), e, launch, 1));
         for (engine::Instance* i : room().instances())
             if (std::find(before.begin(), before.end(), i->id()) == before.end()) made.push_back(i->id());
-        // WELL_BARE=1: the chunk's obstacles left out (what its shelf takes without them).
-        if (std::getenv("WELL_BARE"))
+        // Bare: the chunk's obstacles left out (what its shelf takes without them).
+        if (bare)
             for (obj_data_obj_full_edit* o : room().all<obj_data_obj_full_edit>())
                 if (o != goal && o != launch) o->destroy();
         for (std::size_t i = 0; i + 1 < shell::levels_struct[e]["obj"].size(); ++i)
@@ -172,6 +178,25 @@ TEST_P(ChunkIsFair, ItsGoalAndTheShelfAfterItCanBeHit) {
     const Sweep on = sweep(rig, next->id(), kMinBand);
     std::printf("  the shelf after it: band %d\n", on.best());
     EXPECT_GE(on.best(), kMinBand) << "chunk " << e << " is a dead end: the shelf after its goal takes no band";
+
+    // The obstacles matter: with them left out (the try coin and fire stay), enough of the
+    // grid's shots end otherwise (land on the goal or not, lost or not) that the walls, fans,
+    // lasers and magnets stand where shots go, not beside them.
+    if (!std::getenv("WELL_BARE")) {
+        ChunkRig bare_rig(e, true);
+        const Sweep bare = sweep(bare_rig, bare_rig.goal->id(), 0, [&] { bare_rig.keep_try_coin(); });
+        int changed = 0;
+        std::string diff;
+        for (std::size_t i = 0; i < goal.outcome.size(); ++i) {
+            const bool d = i < bare.outcome.size() && goal.outcome[i] != bare.outcome[i];
+            changed += d;
+            diff += d ? '^' : ' ';
+        }
+        std::printf("  bare hits %d, shots its obstacles change %d\n  %s\n  %s\n  %s\n", bare.hits, changed,
+                    goal.outcome.c_str(), bare.outcome.c_str(), diff.c_str());
+        EXPECT_GE(changed, kMinChanged) << "chunk " << e << ": its obstacles change only " << changed
+                                        << " of the grid's shots";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WellChunks, ChunkIsFair, testing::Range(2, 26),

@@ -18,7 +18,7 @@ namespace arcade_play {
 
 struct SearchLimits {
     int max_candidates = 4000;   // plays in all
-    int max_turns = 3;
+    int max_turns = 4;           // stage 6 levels hold four goals
     int branch = 3;              // goal-filling shots extended per turn
 };
 
