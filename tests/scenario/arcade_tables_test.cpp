@@ -18,9 +18,8 @@ namespace {
 
 using nlohmann::json;
 
-// While levels are still being authored, a level without a layout is listed
-// and skipped; once every level ships, set this to true so a missing one fails.
-constexpr bool kEveryLevelRequired = false;
+// Every level ships with a layout: a missing one fails.
+constexpr bool kEveryLevelRequired = true;
 
 constexpr int kLevels = 54;
 constexpr double kRoomW = 1152, kRoomH = 2048;
