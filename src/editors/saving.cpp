@@ -8,7 +8,6 @@
 #include "shell/analytics.h"
 #include "shell/builtin_tables.h"
 #include "shell/globals.h"
-#include "shot/decorations.h"
 #include "shot/level_base.h"
 #include "shot/table.h"
 
@@ -100,11 +99,7 @@ std::string save_level(engine::Room& room) {
     const std::string key = std::to_string(level);
     json& layout = shell::level_data[key] = json::object();
     auto save_obj = [&](engine::Instance& i) {
-        layout[i.object_name()][std::to_string([&] {
-            if (auto* f = dynamic_cast<shot::obj_data_obj_full_edit*>(&i)) return f->id_numb;
-            if (auto* t = dynamic_cast<shot::obj_data_obj_part_edit*>(&i)) return t->id_numb;
-            return 1;
-        }())] = level_object_record(i);
+        layout[i.object_name()][std::to_string(shot::id_numb_of(i))] = level_object_record(i);
     };
     for (const std::string& kind : G().obj_edit_list)
         for (engine::Instance* i : room.all_named(kind)) save_obj(*i);
@@ -125,7 +120,6 @@ std::string save_backgrounds(engine::Room& room) {
     json& bg = shell::env_data[key] = json::object();
     for (const std::string& kind : G().obj_env_list)
         for (engine::Instance* i : room.all_named(kind)) {
-            const auto* d = dynamic_cast<const shot::obj_data_obj_bg_edit*>(i);
             json rec = json::object();
             rec["_exist"] = 1;
             rec["_x"] = stored_value(i->x);
@@ -134,7 +128,7 @@ std::string save_backgrounds(engine::Room& room) {
             rec["_phyrot"] = stored_value(i->image_angle);
             rec["_xscale"] = stored_value(i->image_xscale);
             rec["_yscale"] = stored_value(i->image_yscale);
-            bg[kind][std::to_string(d ? d->id_numb : 1)] = rec;
+            bg[kind][std::to_string(shot::id_numb_of(*i))] = rec;
             shell::sd("env");
         }
     return write(shell::kDecorationTableFile, shell::env_data);

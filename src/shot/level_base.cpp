@@ -97,19 +97,17 @@ int count_exact(engine::Room& room, const engine::TypeInfo& type) {
     return n;
 }
 
-namespace {
-int held_id_numb(const engine::Instance& i) {
+int id_numb_of(const engine::Instance& i) {
     if (auto* f = dynamic_cast<const obj_data_obj_full_edit*>(&i)) return f->id_numb;
     if (auto* p = dynamic_cast<const obj_data_obj_part_edit*>(&i)) return p->id_numb;
     if (auto* d = dynamic_cast<const obj_data_obj_bg_edit*>(&i)) return d->id_numb;
     return 0;
 }
-}  // namespace
 
 int next_id_numb(engine::Room& room, const engine::Instance& self) {
     int top = 0;
     for (engine::Instance* i : room.instances())
-        if (i != &self && &i->type() == &self.type() && i->alive()) top = std::max(top, held_id_numb(*i));
+        if (i != &self && &i->type() == &self.type() && i->alive()) top = std::max(top, id_numb_of(*i));
     return top + 1;
 }
 

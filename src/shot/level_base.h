@@ -157,5 +157,7 @@ int count_exact(engine::Room& room, const engine::TypeInfo& type);
 // instance of exactly its type, so a number in use is never given twice (1
 // for the first; numbers follow creation order).
 int next_id_numb(engine::Room& room, const engine::Instance& self);
+// The record number of a level object, the table or a decoration; 0 for anything else.
+int id_numb_of(const engine::Instance& i);
 
 }  // namespace shot

@@ -44,4 +44,13 @@ inline nlohmann::json finish_child(const Child& c, const std::string& what) {
     return nlohmann::json::parse(std::ifstream(c.dump), nullptr, false);
 }
 
+// The dumped instances of one type in a state dump, in their order.
+inline std::vector<nlohmann::json> of_type(const nlohmann::json& state, const std::string& type) {
+    std::vector<nlohmann::json> out;
+    if (state.is_object())
+        for (const auto& i : state["instances"])
+            if (i["type"] == type) out.push_back(i);
+    return out;
+}
+
 }  // namespace look_test

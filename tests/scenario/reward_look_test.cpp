@@ -123,14 +123,6 @@ look_test::Child start_look(const Look& look, const std::string& region, const s
                                   (dir / (tag + ".json")).string());
 }
 
-std::vector<nlohmann::json> of_type(const nlohmann::json& state, const std::string& type) {
-    std::vector<nlohmann::json> out;
-    if (state.is_object())
-        for (const auto& i : state["instances"])
-            if (i["type"] == type) out.push_back(i);
-    return out;
-}
-
 TEST(RewardLook, AChestOpenedOverADimmedPlayScreenAndTheExchangeDialogInBothLanguages) {
     testing_support::TempDir dir("look_shots");
     const char* keep = std::getenv("COINSHELF_KEEP_SHOTS");
@@ -156,14 +148,14 @@ TEST(RewardLook, AChestOpenedOverADimmedPlayScreenAndTheExchangeDialogInBothLang
         EXPECT_EQ(img.width, 1080) << file;
         EXPECT_EQ(img.height, 1920) << file;
         if (look->what == 0) {
-            const auto icons = of_type(state, "obj_bonus_anim");
+            const auto icons = look_test::of_type(state, "obj_bonus_anim");
             EXPECT_EQ(icons.size(), 5u) << file;
             for (const auto& i : icons) EXPECT_EQ(i["landed"], 1) << file;
         } else {
-            const auto knob = of_type(state, "obj_polzunok");
+            const auto knob = look_test::of_type(state, "obj_polzunok");
             ASSERT_EQ(knob.size(), 1u) << file;
             EXPECT_EQ(knob[0]["exchange_count"], 3) << file;
-            EXPECT_EQ(of_type(state, "obj_btn_ok").size(), 1u) << file;
+            EXPECT_EQ(look_test::of_type(state, "obj_btn_ok").size(), 1u) << file;
         }
     }
 }

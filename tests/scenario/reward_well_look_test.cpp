@@ -55,14 +55,6 @@ struct Look {
     const char* size = "1080x1920";
 };
 
-std::vector<nlohmann::json> of_type(const nlohmann::json& state, const std::string& type) {
-    std::vector<nlohmann::json> out;
-    if (state.is_object())
-        for (const auto& i : state["instances"])
-            if (i["type"] == type) out.push_back(i);
-    return out;
-}
-
 TEST(RewardWellLook, TheTileTheIntroTheButtonAndTheDialogInBothLanguages) {
     testing_support::TempDir dir("well_look");
     const char* keep = std::getenv("COINSHELF_KEEP_SHOTS");
@@ -118,7 +110,7 @@ TEST(RewardWellLook, TheTileTheIntroTheButtonAndTheDialogInBothLanguages) {
             continue;
         }
         EXPECT_EQ(state["room"], "room_well") << r.shot;
-        const auto button = of_type(state, "obj_well_reward");
+        const auto button = look_test::of_type(state, "obj_well_reward");
         ASSERT_EQ(button.size(), 1u) << r.shot;
         EXPECT_EQ(button[0]["lit"], r.look->record >= 10) << r.shot;
     }

@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services.h"
-#include "play_fixture.h"
 #include "program_run.h"
 #include "shell/builtin_tables.h"
 #include "support/temp_dir.h"
 #include "well/controller.h"
+#include "well_fixture.h"
 
 namespace {
 
@@ -122,59 +122,12 @@ TEST(BonusWellProgram, ARemoteRewardVariantHoldsForOneRunUnlessTheMenuShowsTheWe
 
 // ---------------------------------------------------------------- a climb through the program
 
-// The flights of a straight pull from a left hand on an untilted table with
-// nothing in the way, measured in-process: the coin's offsets from the hand.
-struct Flight {
-    double pull;
-    std::vector<std::pair<double, double>> path;   // (right of the hand, above the hand)
-};
-
-struct InProcessWell : play_test::PlayRoom {
-    InProcessWell() : PlayRoom("room_well", [](engine::Game&) { shell::load_well_and_pick_up_tables(); }) {}
-    bool settled() {
-        auto* cam = room().first_named("well_cam_mover");
-        nlohmann::json j;
-        if (cam) cam->dump_fields(j);
-        return ready() && j.value("move", 1) == 0;
-    }
-};
-
-std::vector<Flight> free_flights(double& shelf_top) {
-    std::vector<Flight> out;
-    for (double pull = 220; pull <= 400; pull += 10) {
-        InProcessWell w;
-        EXPECT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
-        const double hx = w.hand().x, hy = w.hand().y;
-        for (engine::Instance* o : w.room().all_named("obj_shelf")) {
-            shelf_top = o->y - o->bbox().top;
-            break;
-        }
-        for (shot::obj_data_obj_full_edit* o : w.room().all<shot::obj_data_obj_full_edit>()) o->destroy();
-        const int id = w.shoot(pull, 0);
-        Flight f{pull, {}};
-        for (int n = 0; n < 240; ++n) {
-            shot::obj_n_coin* c = w.find_coin(id);
-            if (!c || hy - c->y < -600) break;
-            f.path.push_back({c->x - hx, hy - c->y});
-            w.run(1);
-        }
-        out.push_back(f);
-    }
-    return out;
-}
-
-// The pull whose falling coin crosses the shelf's height nearest the shelf's middle.
-double pull_for(const std::vector<Flight>& flights, double aside, double up) {
-    double best = flights.front().pull, miss = 1e9;
-    for (const Flight& f : flights)
-        for (std::size_t i = 1; i < f.path.size(); ++i) {
-            const auto [ax, ay] = f.path[i - 1];
-            const auto [bx, by] = f.path[i];
-            if (!(ay >= up && by < up) || by >= ay) continue;
-            const double t = (ay - up) / (ay - by), x = ax + (bx - ax) * t;
-            if (std::fabs(x - aside) < miss) miss = std::fabs(x - aside), best = f.pull;
-        }
-    return best;
+// The plank's top above a shelf's origin, measured in-process.
+double shelf_top_in_well() {
+    well_test::WellRoom w;
+    EXPECT_GE(w.run_until([&] { return w.settled(); }, 3000), 0);
+    for (engine::Instance* o : w.room().all_named("obj_shelf")) return o->y - o->bbox().top;
+    return 0;
 }
 
 // The hand holds a coin and waits, the camera at rest, no dialog open.
@@ -190,9 +143,9 @@ bool ready_in(const json& d) {
 }
 
 TEST(BonusWellProgram, AClimbToShelfTenEarnsAGoldThatBackAndTakePayIntoTheMenu) {
-    double shelf_top = 0;
-    const std::vector<Flight> flights = free_flights(shelf_top);
+    const double shelf_top = shelf_top_in_well();
     ASSERT_GT(shelf_top, 0);
+    const std::vector<well_test::Flight> flights = well_test::free_flights();
     TempDir dir("bonus_climb");
     const std::string clock = std::string("--clock ") + kClock;
     const std::string size = "1152x2048";
@@ -235,7 +188,7 @@ TEST(BonusWellProgram, AClimbToShelfTenEarnsAGoldThatBackAndTakePayIntoTheMenu) 
         ASSERT_NE(goal, nullptr);
         const double aside = ((*goal)["x"].get<double>() - hx) * (right ? -1 : 1);
         const double up = hy - ((*goal)["y"].get<double>() - shelf_top - 12);
-        const double pull = pull_for(flights, aside, up);
+        const double pull = well_test::pull_for(flights, aside, up);
         const json& view = state["view"];
         const double k = 1152 / view["w"].get<double>();   // display pixels a room unit
         double coin = -1;
