@@ -37,19 +37,16 @@ void draw_header_band(double edge) {
     engine::Instance* bg = r.first_named("obj_bg");
     const engine::Sprite* s = bg ? engine::sprites().at(bg->sprite_index) : nullptr;
     if (!s) return;
-    const double left = bg->x - s->xorig, top = bg->y - s->yorig;
+    const double top = bg->y - s->yorig;
     const double from = std::max(top, shell::visible_area().top);
     constexpr double kSoft = 75, kStrip = 3;
     const double solid = edge - kSoft;
     // The pieces overlap by a unit so no seam shows between them on any display.
-    if (solid > from)
-        engine::gfx::sprite_part_ext(bg->sprite_index, 0, 0, from - top, s->width, solid - from + 1, left, from, 1, 1,
-                                     engine::colors::white, 1);
+    if (solid > from) shell::draw_menu_back_rows(bg->x, bg->y, from, solid + 1, 1);
     for (double y0 = std::max(solid, from); y0 < edge; y0 += kStrip) {
         const double a = 1 - (y0 + kStrip / 2 - solid) / kSoft;
         const double h = std::min(kStrip, edge - y0) + (y0 + kStrip < edge ? 1 : 0);
-        engine::gfx::sprite_part_ext(bg->sprite_index, 0, 0, y0 - top, s->width, h, left, y0, 1, 1,
-                                     engine::colors::white, std::clamp(a, 0.0, 1.0));
+        shell::draw_menu_back_rows(bg->x, bg->y, y0, y0 + h, std::clamp(a, 0.0, 1.0));
     }
 }
 

@@ -129,9 +129,7 @@ void obj_bg::step() {
     }
 }
 
-void obj_bg::draw() {
-    engine::gfx::sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, 0, engine::colors::white, 1);
-}
+void obj_bg::draw() { draw_menu_back(x, y, image_xscale, image_yscale); }
 
 // ---------------------------------------------------------------- settings button and exit screen
 

@@ -1,5 +1,6 @@
 #include "shell/screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -67,6 +68,49 @@ void draw_sprite_shadowed(engine::SpriteId s, double frame, double x, double y, 
     engine::gfx::sprite_ext(s, frame, x - 5, y + 5, xs, ys, angle, engine::colors::black, shadow_alpha,
                             Variant::Silhouette);
     engine::gfx::sprite_ext(s, frame, x, y, xs, ys, angle, c, alpha);
+}
+
+namespace {
+
+// The middle of the menu background (the room) centred at (x, y) when it
+// covers the whole output, else no sprite: only then may it stand in for the
+// whole picture.
+engine::SpriteId menu_back_mid_covering(double x, double y) {
+    const engine::SpriteId mid = engine::sprites().find("spr_menu_back_mid");
+    const engine::Sprite* s = engine::sprites().at(mid);
+    const engine::Renderer* rd = game().renderer();
+    if (!s || !rd) return engine::no_sprite;
+    const engine::Vec2 a = engine::gfx::to_output(x - s->xorig, y - s->yorig);
+    const engine::Vec2 b = engine::gfx::to_output(x - s->xorig + s->width, y - s->yorig + s->height);
+    constexpr double kSlack = 0.01;   // of a pixel
+    const bool covers = std::min(a.x, b.x) <= kSlack && std::min(a.y, b.y) <= kSlack &&
+                        std::max(a.x, b.x) >= rd->output_width() - kSlack &&
+                        std::max(a.y, b.y) >= rd->output_height() - kSlack;
+    return covers ? mid : engine::no_sprite;
+}
+
+}  // namespace
+
+void draw_menu_back(double x, double y, double xscale, double yscale) {
+    if (xscale == 1 && yscale == 1)
+        if (const engine::SpriteId mid = menu_back_mid_covering(x, y); mid != engine::no_sprite) {
+            engine::gfx::sprite(mid, 0, x, y);
+            return;
+        }
+    if (const engine::SpriteId whole = engine::sprites().find("spr_menu_back"); whole != engine::no_sprite)
+        engine::gfx::sprite_ext(whole, 0, x, y, xscale, yscale, 0, engine::colors::white, 1);
+}
+
+void draw_menu_back_rows(double x, double y, double top, double bottom, double alpha) {
+    engine::SpriteId id = menu_back_mid_covering(x, y);
+    if (id == engine::no_sprite) id = engine::sprites().find("spr_menu_back");
+    const engine::Sprite* s = engine::sprites().at(id);
+    if (!s) return;
+    const double left = x - s->xorig, first = y - s->yorig;
+    top = std::max(top, first), bottom = std::min(bottom, first + s->height);
+    if (bottom <= top) return;
+    engine::gfx::sprite_part_ext(id, 0, 0, top - first, s->width, bottom - top, left, top, 1, 1,
+                                 engine::colors::white, alpha);
 }
 
 void draw_sprite_shd(engine::SpriteId s, double x, double y) {

@@ -41,6 +41,14 @@ void draw_sprite_shd_color_alpha(engine::SpriteId s, double x, double y, engine:
 void draw_sprite_shadowed(engine::SpriteId s, double frame, double x, double y, double xs, double ys, double angle,
                           engine::Color c, double alpha, double shadow_alpha = 0.5);
 
+// The menu background (spr_menu_back) with its centre at (x, y). Where its
+// middle (spr_menu_back_mid) covers the whole output, as on a 9:16 display,
+// that is drawn instead and the whole picture is never rasterised.
+void draw_menu_back(double x, double y, double xscale = 1, double yscale = 1);
+// The rows from `top` to `bottom` (room units) of the unscaled menu
+// background centred at (x, y), at `alpha`: the list screens' header band.
+void draw_menu_back_rows(double x, double y, double top, double bottom, double alpha);
+
 // A box as [left, top, right, bottom], for the state dump: where a screen drew
 // its words and the plate that holds them.
 nlohmann::json box_json(const engine::Rect& b);

@@ -393,8 +393,7 @@ void obj_load_anim::draw() {
 
 void obj_start_back::draw() {
     const engine::View& v = room().view;
-    const engine::SpriteId back = engine::sprites().find("spr_menu_back");
-    if (back != engine::no_sprite) engine::gfx::sprite(back, 0, v.centre_x(), v.centre_y());
+    draw_menu_back(v.centre_x(), v.centre_y());
 }
 
 void start_as_new_player() {

@@ -4,6 +4,7 @@
 // press made while the tower settles; the window build started with no display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,93 @@ TEST(ScreenFit, TheVeilDarkensTheWholeDisplayAndItsHoleHoldsTheWholeButtonOnEver
                 if (channel(img, px, py, 0) < 245) ++grey;
             }
         EXPECT_EQ(grey, 0) << tag << ": " << grey << " of " << samples << " points of the button are veiled";
+    }
+}
+
+// ---------------------------------------------------------------- the menu background's middle
+
+// Draws the menu background centred in the view: as the screens do, or the
+// whole picture; dumps the bytes of the pictures made for it.
+class fit_menu_back : public Instance {
+    OBJECT(fit_menu_back, Instance)
+    bool whole = false;
+    void draw() override {
+        const View& v = room().view;
+        if (whole) gfx::sprite(sprites().find("spr_menu_back"), 0, v.centre_x(), v.centre_y());
+        else shell::draw_menu_back(v.centre_x(), v.centre_y());
+    }
+    void dump_fields(nlohmann::json& j) const override {
+        j["picture_bytes"] = game().renderer() ? game().renderer()->picture_bytes() : 0;
+    }
+};
+REGISTER_OBJECT(fit_menu_back);
+
+platform::AppSetup menu_back_setup(bool whole) {
+    platform::AppSetup s;
+    s.first_room = "fit_back_room";
+    s.boot = [whole](Game& g) {
+        load_sprites(builtin_data_path("sprites").string());
+        RoomDef d;
+        d.name = "fit_back_room";
+        d.placed = {{"fit_menu_back", 0, 0, 0, "", [whole](Instance& i) { static_cast<fit_menu_back&>(i).whole = whole; }}};
+        d.creation_code = [](Room&) { shell::fitToScreen(); };
+        g.add_room(d);
+    };
+    return s;
+}
+
+TEST(ScreenFit, TheMenuBackgroundLooksTheSameOnEveryShapeAndA916DisplayMakesOnlyItsMiddle) {
+    testing_support::TempDir dir("fit_menu_back");
+    // The usual shapes and a 9:16 phone whose scale is not a round number.
+    const std::vector<Shape> shapes = {kShapes[0], kShapes[1], kShapes[2], {900, 1600}};
+    std::vector<look_test::Child> runs;
+    for (const Shape& s : shapes)
+        for (bool whole : {false, true}) {
+            const std::string tag = size_text(s) + (whole ? "_whole" : "_drawn");
+            runs.push_back(look_test::start_child(
+                menu_back_setup(whole),
+                {"--frames", "2", "--size", size_text(s), "--data-dir", (dir / tag).string(), "--screenshot",
+                 "1:" + (dir / (tag + ".png")).string()},
+                (dir / (tag + ".json")).string()));
+            ASSERT_GT(runs.back().pid, 0);
+        }
+    for (std::size_t n = 0; n < shapes.size(); ++n) {
+        const Shape& s = shapes[n];
+        const std::string tag = size_text(s);
+        const nlohmann::json drawn_state = look_test::finish_child(runs[2 * n], tag + " drawn");
+        const nlohmann::json whole_state = look_test::finish_child(runs[2 * n + 1], tag + " whole");
+        const RgbaImage drawn = load_image((dir / (tag + "_drawn.png")).string());
+        const RgbaImage whole = load_image((dir / (tag + "_whole.png")).string());
+        ASSERT_EQ(drawn.width, s.w) << tag;
+        ASSERT_EQ(whole.width, s.w) << tag;
+        ASSERT_EQ(drawn.height, whole.height) << tag;
+
+        // The middle rasterises the same drawing from another corner: long
+        // ray edges may land a fraction of a pixel away, nothing more. A
+        // misplaced or short picture would show as rows or columns unlike
+        // the whole one.
+        std::vector<int> row_off(std::size_t(s.h), 0), col_off(std::size_t(s.w), 0);
+        long off = 0;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                int d = 0;
+                for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(channel(drawn, x, y, c) - channel(whole, x, y, c)));
+                if (d > 4) ++off, ++row_off[std::size_t(y)], ++col_off[std::size_t(x)];
+            }
+        EXPECT_LT(double(off) / (double(s.w) * s.h), 0.01) << tag;
+        EXPECT_LT(*std::max_element(row_off.begin(), row_off.end()), s.w / 10) << tag << ": a row differs";
+        EXPECT_LT(*std::max_element(col_off.begin(), col_off.end()), s.h / 10) << tag << ": a column differs";
+
+        // A 9:16 display makes only the middle, the size of the display;
+        // the others the whole picture, as before.
+        const auto bytes = [](const nlohmann::json& state) {
+            const auto b = look_test::of_type(state, "fit_menu_back");
+            return b.empty() ? 0.0 : b[0]["picture_bytes"].get<double>();
+        };
+        const bool nine_by_sixteen = s.w * 16 == s.h * 9;
+        if (nine_by_sixteen) EXPECT_EQ(bytes(drawn_state), double(s.w) * s.h * 4) << tag;
+        else EXPECT_EQ(bytes(drawn_state), bytes(whole_state)) << tag;
+        EXPECT_GT(bytes(whole_state), double(s.w) * s.h * 4) << tag;
     }
 }
 

@@ -163,11 +163,19 @@ def star_points(cx, cy, r_out, r_in, n=5, start=-90):
 class Canvas:
     """One SVG frame of w x h room units."""
 
-    def __init__(self, w, h):
+    def __init__(self, w, h, view=(0, 0)):
+        """`view` is where the frame's top-left corner lies in the drawing's
+        coordinates: a frame may show one part of a bigger drawing."""
         self.w, self.h = w, h
+        self.view = view
         self.defs = []
         self.items = []
         self._n = 0
+
+    def sees(self, x0, y0, x1, y1):
+        """Whether the box from (x0, y0) to (x1, y1) of the drawing reaches into the frame."""
+        vx, vy = self.view
+        return x1 > vx and y1 > vy and x0 < vx + self.w and y0 < vy + self.h
 
     # --- gradients (always userSpaceOnUse, absolute coordinates)
     def _stops(self, stops):
@@ -243,8 +251,8 @@ class Canvas:
         self.stroke(path(d), colour, width, opacity)
 
     def svg(self):
-        head = ('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">'
-                % (f(self.w), f(self.h), f(self.w), f(self.h)))
+        head = ('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="%s %s %s %s">'
+                % (f(self.w), f(self.h), f(self.view[0]), f(self.view[1]), f(self.w), f(self.h)))
         defs = "<defs>%s</defs>" % "".join(self.defs) if self.defs else ""
         return head + defs + "".join(self.items) + "</svg>\n"
 

@@ -4,7 +4,7 @@ tutorial hand."""
 import math
 import random
 
-from ui_kit import (COIN, COIN_OUT, WHITE, WOOD_OUT, arc_d, circle, darker, ellipse, f, lighter, line, path,
+from ui_kit import (COIN, COIN_OUT, WHITE, WOOD_OUT, Canvas, arc_d, circle, darker, ellipse, f, lighter, line, path,
                     disc_body, poly, polar, rect, register)
 import ui_iconlib as icons
 
@@ -14,20 +14,58 @@ WOOD = ("#D9A066", "#8F5A2E")
 # ---------------------------------------------------------------- menu background
 
 
+MENU_BACK_W, MENU_BACK_H = 1536, 2560
+# The part of the menu background that a 9:16 display shows: the room.
+MENU_BACK_MID = (192, 256, 1152, 2048)
+
+
+def clip_below(points, y_max):
+    """The polygon cut off below the line y = y_max."""
+    out = []
+    for i, p in enumerate(points):
+        q = points[(i + 1) % len(points)]
+        if p[1] <= y_max:
+            out.append(p)
+        if (p[1] <= y_max) != (q[1] <= y_max):
+            t = (y_max - p[1]) / (q[1] - p[1])
+            out.append((p[0] + (q[0] - p[0]) * t, y_max))
+    return out
+
+
 def menu_back(c):
-    """1536 x 2560, deep blue with soft lighter shapes; the detail stays in the central 1152 x 2048."""
-    w, h = 1536, 2560
+    """1536 x 2560, deep blue with soft lighter shapes; the detail stays in the central 1152 x 2048.
+
+    A frame that shows only a part of the picture leaves out what lies
+    wholly outside it (2 units of edge softening included)."""
+    w, h = MENU_BACK_W, MENU_BACK_H
+    soft = 2
+
+    def sees(x0, y0, x1, y1):
+        return c.sees(x0 - soft, y0 - soft, x1 + soft, y1 + soft)
+
     c.fill(rect(0, 0, w, h), c.vgrad(0, h, "#2B3F7A", "#172554"))
     cx = w / 2
     # a broad glow where the logo stands, and a softer one low down behind the buttons
-    c.fill(circle(cx, 820, 900), c.rad(cx, 820, 900, [(0, "#5D7FD6", 0.45), (0.5, "#4666BE", 0.18), (1, "#3A58AE", 0)]))
-    c.fill(circle(cx, 2150, 700), c.rad(cx, 2150, 700, [(0, "#3C5BB2", 0.3), (1, "#3C5BB2", 0)]))
-    # light rays fanning down from above the top edge
+    if sees(cx - 900, 820 - 900, cx + 900, 820 + 900):
+        c.fill(circle(cx, 820, 900), c.rad(cx, 820, 900, [(0, "#5D7FD6", 0.45), (0.5, "#4666BE", 0.18),
+                                                            (1, "#3A58AE", 0)]))
+    if sees(cx - 700, 2150 - 700, cx + 700, 2150 + 700):
+        c.fill(circle(cx, 2150, 700), c.rad(cx, 2150, 700, [(0, "#3C5BB2", 0.3), (1, "#3C5BB2", 0)]))
+    # light rays fanning down from above the top edge; they have faded out
+    # by y = 2000, so they end there
+    ray_fade = 2000
+    ray_paint = None
     for i in range(11):
         a = 60 + i * 6
         p1 = polar(cx, -300, 2600, a - 1.6)
         p2 = polar(cx, -300, 2600, a + 1.6)
-        c.fill(poly([(cx, -300), p1, p2]), c.lin(0, -300, 0, 2000, [(0, "#AFC4FF", 0.12), (1, "#AFC4FF", 0)]))
+        ray = clip_below([(cx, -300), p1, p2], ray_fade)
+        xs, ys = [p[0] for p in ray], [p[1] for p in ray]
+        if not sees(min(xs), min(ys), max(xs), max(ys)):
+            continue
+        if ray_paint is None:
+            ray_paint = c.lin(0, -300, 0, ray_fade, [(0, "#AFC4FF", 0.12), (1, "#AFC4FF", 0)])
+        c.fill(poly(ray), ray_paint)
     rnd = random.Random(7)
     # soft round shapes (bokeh) and faint coin rings
     for _ in range(26):
@@ -35,23 +73,31 @@ def menu_back(c):
         y = rnd.uniform(300, h - 300)
         r = rnd.uniform(26, 130)
         col = rnd.choice(["#7C9BEF", "#9DB4FF", "#5F7FD8"])
-        c.fill(circle(x, y, r), c.rad(x, y, r, [(0, col, rnd.uniform(0.10, 0.2)), (0.7, col, 0.06), (1, col, 0)]))
+        op = rnd.uniform(0.10, 0.2)
+        if sees(x - r, y - r, x + r, y + r):
+            c.fill(circle(x, y, r), c.rad(x, y, r, [(0, col, op), (0.7, col, 0.06), (1, col, 0)]))
     for _ in range(9):
         x = rnd.uniform(230, w - 230)
         y = rnd.uniform(380, h - 380)
         r = rnd.uniform(30, 70)
-        c.stroke(circle(x, y, r), "#BCCBFF", r * 0.16, 0.07)
-        c.stroke(circle(x, y, r * 0.7), "#BCCBFF", r * 0.06, 0.05)
+        if sees(x - r * 1.08, y - r * 1.08, x + r * 1.08, y + r * 1.08):
+            c.stroke(circle(x, y, r), "#BCCBFF", r * 0.16, 0.07)
+            c.stroke(circle(x, y, r * 0.7), "#BCCBFF", r * 0.06, 0.05)
     # soft hills at the bottom, two shades
-    c.fill(path("M0 %s Q%s %s %s %s V%s H0 Z" % (h - 520, w * 0.3, h - 760, w, h - 560, h)),
-           c.vgrad(h - 760, h, "#2A3E80", "#17255A"), 0.7)
-    c.fill(path("M0 %s Q%s %s %s %s V%s H0 Z" % (h - 330, w * 0.75, h - 560, w, h - 380, h)),
-           c.vgrad(h - 560, h, "#22346E", "#131F4C"), 0.8)
+    if sees(0, h - 760, w, h):
+        c.fill(path("M0 %s Q%s %s %s %s V%s H0 Z" % (h - 520, w * 0.3, h - 760, w, h - 560, h)),
+               c.vgrad(h - 760, h, "#2A3E80", "#17255A"), 0.7)
+    if sees(0, h - 560, w, h):
+        c.fill(path("M0 %s Q%s %s %s %s V%s H0 Z" % (h - 330, w * 0.75, h - 560, w, h - 380, h)),
+               c.vgrad(h - 560, h, "#22346E", "#131F4C"), 0.8)
     # small glints
     for _ in range(18):
         x = rnd.uniform(200, w - 200)
         y = rnd.uniform(300, h - 700)
-        icons.sparkle(c, x, y, rnd.uniform(8, 18), "#DDE6FF", rnd.uniform(0.25, 0.55))
+        r = rnd.uniform(8, 18)
+        op = rnd.uniform(0.25, 0.55)
+        if sees(x - r, y - r, x + r, y + r):
+            icons.sparkle(c, x, y, r, "#DDE6FF", op)
 
 
 # ---------------------------------------------------------------- logo
@@ -228,9 +274,17 @@ def help_hand(pressed):
 
 
 def build():
-    register("spr_menu_back", 1536, 2560, [menu_back],
+    register("spr_menu_back", MENU_BACK_W, MENU_BACK_H, [menu_back],
              desc="Menu background (main menu, stage map, store, collection, achievements headers): deep blue "
                   "gradient with soft light shapes, rays and rings; detail kept inside the central 1152 x 2048.")
+    mx, my, mw, mh = MENU_BACK_MID
+    mid = Canvas(mw, mh, (mx, my))
+    menu_back(mid)
+    # drawn at the whole picture's centre, it lands where it belongs
+    register("spr_menu_back_mid", mw, mh, [mid], origin=(MENU_BACK_W / 2 - mx, MENU_BACK_H / 2 - my),
+             desc="The middle of spr_menu_back (the same drawing): the room, all that a 9:16 display shows of "
+                  "the background, so such a display rasterises only that; taller and wider displays draw the "
+                  "whole picture.")
     register("spr_logo", 700, 500, [logo(False), logo(True)],
              desc="Game logo picture (no words): a coin tower on a shelf in a round gold-rimmed badge, a hand "
                   "flicking a coin toward it. Frame 0 still, frame 1 glowing (gold halo and rays).")
