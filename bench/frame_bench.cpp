@@ -70,6 +70,7 @@ void start_platform() {
     started = true;
     engine::log_quiet() = true;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::keep_picture_memory();
     platform::init_media();
     // One folder a process: the paired runs go at the same time.
     static const fs::path dir = fs::temp_directory_path() / ("coinshelf_frame_bench_" + std::to_string(getpid()));

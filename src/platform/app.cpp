@@ -18,6 +18,7 @@
 #include "engine/text.h"
 #include "platform/input_script.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_media.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/services/local_services.h"
 
@@ -408,6 +409,7 @@ int run_app(int argc, char** argv, const AppSetup& setup) {
     }
 
     // Platform set-up.
+    keep_picture_memory();
     Uint32 sdl_flags = o.headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (o.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     // The window build needs a display. Without one SDL would quietly pick a

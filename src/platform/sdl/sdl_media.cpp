@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_media.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -16,5 +17,15 @@ bool init_media() {
 }
 
 void shutdown_media() { engine::fonts::shutdown(); }
+
+void keep_picture_memory() {
+#ifdef __GLIBC__
+    // Above the largest picture (1536x2048 at 4 bytes a pixel: 12 MB, a
+    // whole menu background at that size about 28 MB) and trimmed only past that.
+    constexpr int kMapped = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, kMapped);
+    mallopt(M_TRIM_THRESHOLD, 2 * kMapped);
+#endif
+}
 
 }  // namespace platform
