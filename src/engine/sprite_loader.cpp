@@ -68,6 +68,18 @@ std::optional<std::string> read_text(const fs::path& p) {
     return ss.str();
 }
 
+// The first `n` bytes of a file (all of it when shorter); `whole` says
+// whether that is all of it.
+std::optional<std::string> read_head(const fs::path& p, std::size_t n, bool& whole) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text(n, '\0');
+    in.read(text.data(), std::streamsize(n));
+    text.resize(std::size_t(in.gcount()));
+    whole = text.size() < n;
+    return text;
+}
+
 // ---- the SVG root's size
 
 // A number at the start of `v` (locale independent); nullopt when none.
@@ -348,17 +360,29 @@ SpriteLoadStats load_sprites(const std::string& dir_name, double texture_scale) 
     }
     for (auto& [name, e] : index) log_line("sprites: the index names '" + name + "' but there is no folder for it");
 
-    // Read every file and find each sprite's size (its first good frame's).
+    // Find each sprite's size (its first good frame's) from the root element
+    // of every file: the head of a file holds it, and only a file whose head
+    // does not is read whole. The rest is read when the frame is drawn.
+    constexpr std::size_t kHead = 1024;
     for (SpriteWork& s : work) {
         for (std::size_t ji : s.jobs) {
             FrameJob& j = jobs[ji];
-            auto text = read_text(j.path);
+            bool whole = false;
+            auto text = read_head(j.path, kHead, whole);
             if (!text) {
                 log_line("sprites: cannot read " + j.path.string() + "; frame skipped");
                 continue;
             }
             std::string err;
             auto size = svg_size(*text, err);
+            if (!size && !whole) {
+                text = read_text(j.path);
+                if (!text) {
+                    log_line("sprites: cannot read " + j.path.string() + "; frame skipped");
+                    continue;
+                }
+                size = svg_size(*text, err);
+            }
             if (!size) {
                 log_line("sprites: " + j.path.string() + ": " + err + "; frame skipped");
                 continue;

@@ -165,10 +165,19 @@ TEST_F(Gfx, BrokenArtIsLoggedAndSkipped) {
     std::ofstream(dir / "spr_half" / "2.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>";
     fs::create_directories(dir / "spr_none");
     std::ofstream(dir / "spr_none" / "0.svg") << "<svg width=\"10\" height=\"10\"><path d=\"M 0 0 L";
+    // Sizes come from the head of each file; a root further in is still found.
+    fs::create_directories(dir / "spr_late_root");
+    std::ofstream(dir / "spr_late_root" / "0.svg")
+        << "<!--" << std::string(3000, ' ') << "-->"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12\" height=\"8\"><rect width=\"12\" height=\"8\"/></svg>";
     std::ofstream(dir / "index.json") << R"({"spr_half": {"origin": "middle", "bbox": [5, 5, 1, 1]},
                                              "spr_ghost": {"origin": [1, 1]}})";
 
     SpriteLoadStats st = load_sprites(dir.path().string());
+    const Sprite* late = sprites().at(sprites().find("spr_late_root"));
+    ASSERT_TRUE(late);
+    EXPECT_DOUBLE_EQ(late->width, 12);
+    EXPECT_EQ(late->frames.size(), 1u);
     const Sprite* half = sprites().at(sprites().find("spr_half"));
     ASSERT_TRUE(half);
     EXPECT_EQ(half->frames.size(), 1u);
