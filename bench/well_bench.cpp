@@ -5,8 +5,8 @@
 //
 // The climb runs twice, each in a process of its own:
 //   - in-process without a renderer: every 50 shelves the instances, physics
-//     bodies and level objects alive at that turn's end and their mean over
-//     the last 50 turns' ends, the resident memory, the mean and
+//     bodies, live particles and level objects at that turn's end and their
+//     mean over the last 50 turns' ends, the resident memory, the mean and
 //     99th-percentile cost of a frame, and the mean cost of the arrival
 //     frames (where culling and growth run) apart;
 //   - headless through the software renderer at 1080x1920, frames unwatched
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "engine/particles.h"
 #include "physics/world.h"
 #include "shot/coin.h"
 #include "shot/counter.h"
@@ -77,6 +78,11 @@ public:
         return c ? c->curr_record : -1;
     }
     int level_objects() { return int(room().all<shot::obj_data_obj_full_edit>().size()); }
+    int particles() {
+        int n = 0;
+        for (engine::ParticleSystem* s : room().all<engine::ParticleSystem>()) n += s->count();
+        return n;
+    }
 
     void frame() {
         const auto t0 = std::chrono::steady_clock::now();
@@ -145,7 +151,7 @@ int climb_in_process(int shelves) {
     Climber c(p.g());
     struct Window {
         std::vector<double> frames, arrivals;   // ms
-        double instances = 0, bodies = 0, level = 0;
+        double instances = 0, bodies = 0, particles = 0, level = 0;
         int turns = 0;
     } w;
     c.on_frame = [&](double ms, bool arrival) {
@@ -153,8 +159,8 @@ int climb_in_process(int shelves) {
         if (arrival) w.arrivals.push_back(ms);
     };
     std::printf("In-process, no renderer (counts at the turn's end; means over the last 50 turns):\n");
-    std::printf("%7s %9s %9s %7s %6s %9s %8s %8s %8s %7s\n", "shelf", "instances", "mean inst", "bodies", "level",
-                "mean lvl", "rss MB", "mean ms", "p99 ms", "arr ms");
+    std::printf("%7s %9s %9s %7s %9s %9s %6s %9s %8s %8s %8s %7s\n", "shelf", "instances", "mean inst", "bodies",
+                "particles", "mean part", "level", "mean lvl", "rss MB", "mean ms", "p99 ms", "arr ms");
     std::map<std::string, int> first_types;
     for (int n = 1; n <= shelves; ++n) {
         if (!c.wait_turn_end()) {
@@ -163,9 +169,10 @@ int climb_in_process(int shelves) {
         }
         engine::Room& r = c.room();
         const std::size_t instances = r.instances().size(), bodies = r.physics()->body_count();
-        const int level = c.level_objects();
+        const int level = c.level_objects(), particles = c.particles();
         w.instances += double(instances);
         w.bodies += double(bodies);
+        w.particles += particles;
         w.level += level;
         ++w.turns;
         std::map<std::string, int> types;
@@ -174,9 +181,9 @@ int climb_in_process(int shelves) {
         if (n == 50) first_types = types;
         if (!c.drop_and_score(n)) return 1;
         if (measured(n)) {
-            std::printf("%7d %9zu %9.1f %7zu %6d %9.1f %8.1f %8.3f %8.3f %7.3f\n", n, instances,
-                        w.instances / w.turns, bodies, level, w.level / w.turns, rss_mb(), mean(w.frames),
-                        p99(w.frames), mean(w.arrivals));
+            std::printf("%7d %9zu %9.1f %7zu %9d %9.1f %6d %9.1f %8.1f %8.3f %8.3f %7.3f\n", n, instances,
+                        w.instances / w.turns, bodies, particles, w.particles / w.turns, level, w.level / w.turns,
+                        rss_mb(), mean(w.frames), p99(w.frames), mean(w.arrivals));
             w = Window{};
         }
         if (n == shelves && n >= 50) {
@@ -203,8 +210,8 @@ int climb_drawn(int shelves) {
         if (arrival && into == &turn) arrivals.push_back(ms);
     };
     std::printf("Drawn in full through the software renderer, 1080x1920 (ms):\n");
-    std::printf("%7s %10s %9s %7s %10s %9s %8s %7s %8s\n", "shelf", "still mean", "still p99", "frames",
-                "turn mean", "turn p99", "turn max", "arr ms", "rss MB");
+    std::printf("%7s %9s %10s %9s %7s %10s %9s %8s %7s %8s\n", "shelf", "particles", "still mean", "still p99",
+                "frames", "turn mean", "turn p99", "turn max", "arr ms", "rss MB");
     for (int n = 1; n <= shelves; ++n) {
         if (!c.wait_turn_end()) {
             std::printf("shelf %d: the turn never ended\n", n);
@@ -214,6 +221,7 @@ int climb_drawn(int shelves) {
             if (!c.drop_and_score(n)) return 1;
             continue;
         }
+        const int particles = c.particles();
         p.g().draw_every_frame = true;
         c.frames(20);   // what the view shows is rasterised once
         still.clear(), turn.clear(), arrivals.clear();
@@ -223,7 +231,7 @@ int climb_drawn(int shelves) {
         if (!c.drop_and_score(n) || !c.wait_turn_end()) return 1;
         into = nullptr;
         p.g().draw_every_frame = false;
-        std::printf("%7d %10.3f %9.3f %7zu %10.3f %9.3f %8.3f %7.3f %8.1f\n", n, mean(still), p99(still),
+        std::printf("%7d %9d %10.3f %9.3f %7zu %10.3f %9.3f %8.3f %7.3f %8.1f\n", n, particles, mean(still), p99(still),
                     turn.size(), mean(turn), p99(turn), turn.empty() ? 0 : *std::max_element(turn.begin(), turn.end()),
                     mean(arrivals), rss_mb());
     }
