@@ -8,7 +8,8 @@
 // and farthest shelves it makes) must take a band from either side. The grid
 // is fired once more with the chunk's obstacles left out: at least a few shots
 // that land without them must miss with them, or they stand where no shot goes
-// (or only help shots onto the shelf).
+// (or only help shots onto the shelf). The later chunks (16 to 25) take
+// narrower bands on average than the first ones.
 //
 // WELL_BARE=1 leaves every chunk's obstacles out. WELL_PROBE=<entry> with WELL_EDIT="<record> <x> <y> <rot>;..." fires one
 // chunk with its records moved (x below -5000 leaves a record out) and
