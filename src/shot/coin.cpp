@@ -115,8 +115,10 @@ void obj_n_coin::on_create() {
     f.restitution = tuning::kCoinRestitution;
     d.fixtures = {f};
     engine::create_body(*this, d);
-    if (phys::World* w = room().physics())
-        w->set_rest_rule(tuning::kRestSpeed, tuning::kRestSpin, tuning::kRestFrames);
+    if (phys::World* w = room().physics()) {
+        if (r == "room_play") w->set_rest_rule(tuning::kClassicRestSpeed, tuning::kRestSpin, tuning::kClassicRestFrames);
+        else w->set_rest_rule(tuning::kRestSpeed, tuning::kRestSpin, tuning::kRestFrames);
+    }
     prev_x_ = x;
     coin_base_particle(*this);
 }

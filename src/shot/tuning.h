@@ -52,37 +52,50 @@
 //   below 0.1 px a frame and 2°/s for 20 frames, the world is put to sleep.
 //   Box2D's own sleep test never passed for tall stacks creeping just above
 //   its fixed limits (a 45-coin tower hit low stayed awake 10 to 27 s).
+//   The classic room takes 0.3 px a frame for 10 frames (spin as before):
+//   a hit tower left at its tipping point creeps there at 0.1 to 0.5 px a
+//   frame at the top (the settling holds it back) for 50 to 100 frames
+//   before it either falls or stops; now most of them stop, and stand.
+//   Arcade, well and battle rooms keep the general rule (their stored
+//   sequences were found with it).
 // Measured with the recorded shots of tests/scenario/shot_settle_test.cpp,
-// in frames from the release ("before": the earlier rule): a clean landing
-// on 1, 20 and 45 coins rests 36, 68 and 48 frames after its touch-down
-// (47, 103, 81 before); misses past a 45-coin tower and a leaning 22-coin
-// tower give the next coin after 242 and 262 frames (335 and 520; 250 to
-// 346 over a sweep of pulls), 218 and 238 since the supply flight takes
-// 0.6 s instead of 1 s (counter.h; straight pulls from 210 to 400 px past
-// those towers: 293 at the slowest, was 317); a hit on a 45-coin tower rests after 193
-// (339); hits that topple a leaning 22-coin tower end in the loss after 315
-// and 423 (1 098, and a tower rocking for 1 472 frames without falling); a
-// coin dropped on a 60-coin column rests after 41 (68). Straight pulls land
-// on the empty shelf from 235 to 310 px, on a 20-coin column from 315 to
-// 330 (335), on a 35-coin column from 392 to 395 (400 only, the strongest).
-// Where a collapse's time goes (the late hit on the leaning 22-coin tower,
-// loss at 423): the coin lands beside the tower's foot at 101 and the tower,
-// nudged from its tipping point, rocks and leans for about 190 frames before
-// the fourth scored coin breaks (288); the debris then takes 113 frames to
-// leave the room or rest (a few coins jostling on the shelf, then the rest
-// rule's 20 frames), and the post-shot wait adds 20. Over 37 collapses of
-// the leaning towers (pulls 210 to 400 px, sideways -80, 0, 80) the loss
-// came 294 to 496 frames after the release, 82 to 175 of them after the
-// fourth break. Tried and dropped: no settling at all (this shot 371, the
-// debris slower), settling at 6 or 12/s (386, 405); and over that sweep,
-// slowest loss against 496: settling below 0.3 px a frame (426, but twice
-// as many towers fall), the speeding-up test smoothed over a few frames
-// (426, twice as many fall), settling only while a coin is not sinking to
-// a new low (454), the angular settling only below the settle speed (458,
-// and no pull lands on 35 coins), the support chosen among the bodies under
-// the coin only (437, the same), a rest rule of 10 frames (453). None
-// brought the slow collapses under 6 s without making towers fall that now
-// stand or losing the band at 35 coins.
+// in frames from the release (in brackets: with the general rule in the
+// classic room): a clean landing on 1, 20 and 45 coins rests 26, 45 and 39
+// frames after its touch-down (36, 68, 48); misses past a 45-coin tower and
+// a leaning 22-coin tower give the next coin after 289 and 227 (218, 238);
+// a hit on a 45-coin tower rests after 175 (193); a hit that topples a
+// leaning 22-coin tower ends in the loss after 302 (315); the late hit on it
+// now leaves it standing, at rest after 143 (it fell, loss at 423); a coin
+// dropped on a 60-coin column rests after 21 (41). The landing band is
+// unchanged: straight pulls land on the empty shelf from 235 to 310 px, on
+// a 20-coin column from 315 to 330, on a 35-coin column from 392 to 395.
+// Sweep of 180 shots at a 45-coin tower and 22-coin towers leaning 5 px a
+// coin either way (pulls 210 to 400 px by 10, sideways -80, 0, 80): 26
+// collapses (37), the slowest loss after 394 frames (496), 1 over the 6 s
+// of the target (15); 153 misses, the slowest gives the next coin after 346
+// (311), 3 over 5 s (3). A second sweep (22-coin towers leaning 4 and 6 px
+// either way, a 30-coin column, a 20-coin tower leaning left): slowest loss
+// 356 (426), none over 6 s (4); slowest miss 332 (342), 2 over 5 s (6).
+// Where the time of the slowest goes: every slow case is a body near an
+// unstable balance. A collapse (loss at 394): the coin lands at 95, bounces
+// down to the shelf by 165, the tower creeps at 0.2 to 0.5 px a frame for
+// 50 frames (above the rest limits), tips over in 60 (the fourth scored
+// coin breaks at 274), the rest of it and the coins sliding along the shelf
+// need 90 more; then the rest rule's 10 frames and the post-shot wait's 20.
+// A miss (346): the coin lands at 67, slides off the tower's top, falls to
+// the shelf's end, slows almost to rest at its edge and tips over (about
+// 60 frames), teeters on the launch table's end (35) and drops out of the
+// room (25); then the wait and the supply flight (60 in all). Its falls
+// and its tipping run at gravity's own pace.
+// Tried and dropped (same sweep, slowest loss): with the general rule, no
+// settling at all, settling at 6 or 12/s, settling below 0.3 px a frame,
+// the speeding-up test smoothed over a few frames, settling only while a
+// coin is not sinking, the angular settling only below the settle speed,
+// the support chosen among the bodies under the coin only, a rest rule of
+// 10 frames: 426 to 453 and no better, or towers falling by themselves, or
+// the band at 35 coins lost. Classic rest limits of 0.15 to 0.5 px a frame,
+// 2 or 3°/s, 8 to 20 frames: 364 to 498; 0.3 px for 20 frames loses the
+// band at 35 coins to one pull in 1-px steps.
 #include "engine/geometry.h"
 
 namespace shot::tuning {
@@ -107,6 +120,9 @@ inline constexpr double kSettleDamping = 24;           // 1/s, while settling
 inline constexpr double kRestSpeed = 0.1;       // px/frame
 inline constexpr double kRestSpin = 2;          // deg/s
 inline constexpr int kRestFrames = 20;
+// The classic room's rest rule: a tower creeping at its tipping point is at rest.
+inline constexpr double kClassicRestSpeed = 0.3;   // px/frame
+inline constexpr int kClassicRestFrames = 10;
 
 // The solver's sleep limits (Box2D's b2_linearSleepTolerance, b2_angularSleepTolerance).
 inline constexpr double kSleepLinear = 0.01;    // m/s

@@ -109,10 +109,17 @@ const Shot kShots[] = {
     {"miss past a 22-coin tower leaning right", {{22, 5}}, 280, 0, Kind::miss, 300, 1},
     {"hit on a 45-coin tower", {{45}}, 245, 0, Kind::hit, 300, 3},
     {"hit that topples a 22-coin tower leaning left", {{22, -5}}, 320, 0, Kind::collapse, 360, 22},
-    // The coin bounces about first and the tower starts from its tipping
-    // point. The loss comes at 423 frames, over the 6 s of the other
-    // collapse: tuning.h tells where the time goes.
-    {"late hit that topples a 22-coin tower leaning left", {{22, -5}}, 260, 0, Kind::collapse, 450, 22},
+    // The coin bounces about first and leaves the tower rocking at its
+    // tipping point, where it comes to rest (it fell after 423 frames while
+    // the rest rule waited for 0.1 px a frame).
+    {"late hit on a 22-coin tower leaning left, which stands", {{22, -5}}, 260, 0, Kind::hit, 300, 3},
+    // The slowest of the sweeps in tuning.h, both over their targets: the
+    // tower creeps at its tipping point above the rest limits before it
+    // falls (loss at 394 frames); the coin comes down beside the shelf's end,
+    // slides to its edge and tips over, then teeters on the table's end
+    // before it drops out of the room (next coin at 346).
+    {"slowest collapse: a 22-coin tower leaning left", {{22, -5}}, 310, 0, Kind::collapse, 420, 22},
+    {"slowest sideways miss: past a 45-coin tower", {{45}}, 400, -80, Kind::miss, 370, 1},
 };
 
 TEST(ShotSettle, RecordedShotsResolveInSeconds) {

@@ -112,7 +112,14 @@ TEST(ShotTower, SnapshotRebuildsTheTowerAsItStood) {
         EXPECT_NEAR(rebuilt[i]->x, before[i][0], 2) << "coin " << i;
         EXPECT_NEAR(rebuilt[i]->y, before[i][1], 2) << "coin " << i;
         EXPECT_NEAR(std::remainder(rebuilt[i]->body()->rotation() - before[i][2], 360.0), 0, 1) << "coin " << i;
-        EXPECT_EQ(rebuilt[i]->rst, -1) << "every pin has let go";
+        // A pin counts the frames in which its coin moves; the tower may come
+        // to rest before the upper coins have used theirs, and then a pin
+        // still held has kept its coin exactly where it was recorded.
+        if (rebuilt[i]->rst >= 0) {
+            EXPECT_TRUE(rebuilt[i]->at_rest()) << "coin " << i;
+            EXPECT_EQ(rebuilt[i]->x, rebuilt[i]->start_x) << "coin " << i;
+            EXPECT_EQ(rebuilt[i]->y, rebuilt[i]->start_y) << "coin " << i;
+        }
     }
     EXPECT_EQ(p.hand().destroyedCoins, 0);
 }

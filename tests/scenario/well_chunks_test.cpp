@@ -7,7 +7,9 @@
 // band too, so no chunk is a dead end. The generator's corners (the nearest
 // and farthest shelves it makes) must take a band from either side. The grid
 // is fired once more with the chunk's obstacles left out: at least a few shots
-// must end otherwise with them, or they stand where no shot goes.
+// that land without them must miss with them, or they stand where no shot goes
+// (or only help shots onto the shelf). The later chunks (16 to 25) take
+// narrower bands on average than the first ones.
 //
 // WELL_BARE=1 leaves every chunk's obstacles out. WELL_PROBE=<entry> with WELL_EDIT="<record> <x> <y> <rot>;..." fires one
 // chunk with its records moved (x below -5000 leaves a record out) and
@@ -30,6 +32,7 @@ using well_test::ShotRig;
 
 constexpr int kMinBand = 3;
 constexpr int kMinChanged = 3;   // grid shots a chunk's obstacles must change
+constexpr int kMinStopped = 3;   // shots landing bare that the obstacles keep off the goal
 
 well::well_record record_of(int entry, std::size_t i) {
     well::well_record r;
@@ -179,28 +182,59 @@ TEST_P(ChunkIsFair, ItsGoalAndTheShelfAfterItCanBeHit) {
     std::printf("  the shelf after it: band %d\n", on.best());
     EXPECT_GE(on.best(), kMinBand) << "chunk " << e << " is a dead end: the shelf after its goal takes no band";
 
-    // The obstacles matter: with them left out (the try coin and fire stay), enough of the
-    // grid's shots end otherwise (land on the goal or not, lost or not) that the walls, fans,
-    // lasers and magnets stand where shots go, not beside them.
+    // The obstacles matter: with them left out (the try coin and fire stay), some of the grid's
+    // shots that land on the goal no longer do with them in. Walls that only catch shots flying
+    // past and drop them onto the shelf make the chunk easier, not harder; they count as
+    // changed, not as stopped. The given entries 2 and 10 are printed, not held to it.
     if (!std::getenv("WELL_BARE")) {
         ChunkRig bare_rig(e, true);
         const Sweep bare = sweep(bare_rig, bare_rig.goal->id(), 0, [&] { bare_rig.keep_try_coin(); });
-        int changed = 0;
+        int changed = 0, stopped = 0;
         std::string diff;
         for (std::size_t i = 0; i < goal.outcome.size(); ++i) {
-            const bool d = i < bare.outcome.size() && goal.outcome[i] != bare.outcome[i];
-            changed += d;
-            diff += d ? '^' : ' ';
+            const char with = goal.outcome[i], without = i < bare.outcome.size() ? bare.outcome[i] : with;
+            const bool stop = without == 'g' && with != 'g';
+            changed += with != without;
+            stopped += stop;
+            diff += stop ? 'S' : with != without ? '^' : ' ';
         }
-        std::printf("  bare hits %d, shots its obstacles change %d\n  %s\n  %s\n  %s\n", bare.hits, changed,
-                    goal.outcome.c_str(), bare.outcome.c_str(), diff.c_str());
+        std::printf("  hits with %d without %d, stopped %d, changed %d\n  %s\n  %s\n  %s\n", goal.hits, bare.hits,
+                    stopped, changed, goal.outcome.c_str(), bare.outcome.c_str(), diff.c_str());
         EXPECT_GE(changed, kMinChanged) << "chunk " << e << ": its obstacles change only " << changed
                                         << " of the grid's shots";
+        if (e != 2 && e != 10) {
+            EXPECT_GE(stopped, kMinStopped) << "chunk " << e << ": its obstacles stop only " << stopped
+                                            << " of the shots that land without them";
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(WellChunks, ChunkIsFair, testing::Range(2, 26),
                          [](const testing::TestParamInfo<int>& i) { return "entry_" + std::to_string(i.param); });
+
+// Chunks 16 to 25 come only past shelf 50 and are the harder ones: on average
+// their goals take a narrower band of straight pulls than those of 2 to 15
+// (the first band of three or more steps; the column stops once it has ended).
+TEST(WellChunks, TheLaterChunksTakeNarrowerBands) {
+    shell::load_well_and_pick_up_tables();
+    double sum[2] = {0, 0};
+    int count[2] = {0, 0};
+    std::string bands;
+    for (int e = 2; e <= 25; ++e) {
+        ChunkRig rig(e);
+        int best = 0, run = 0;
+        for (int k = 1; k <= well_test::kGridSteps && (run || best < kMinBand); ++k) {
+            run = rig.fire({k, 0}).landed_on == rig.goal->id() ? run + 1 : 0;
+            best = std::max(best, run);
+            rig.keep_try_coin();
+        }
+        sum[e > 15] += best, ++count[e > 15];
+        bands += " " + std::to_string(e) + ":" + std::to_string(best);
+    }
+    const double early = sum[0] / count[0], late = sum[1] / count[1];
+    std::printf("straight bands%s\nmean 2-15 %.1f, 16-25 %.1f\n", bands.c_str(), early, late);
+    EXPECT_LT(late, early);
+}
 
 // The generator's nearest and farthest shelves, from either side.
 TEST(WellChunks, TheGeneratorsCornersCanBeHit) {
