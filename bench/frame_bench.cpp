@@ -10,7 +10,8 @@
 //     achievements and the collection, every frame drawn as in a window
 //     (1080x1920 and 1536x2048; each in a fresh process);
 //   - CPU time from the process start to the first frame of room_start and to
-//     the first frame of the main menu (1080x1920, a fresh process).
+//     the first frame of the main menu (1080x1920, the median of 7 fresh
+//     processes and their spread).
 //
 //     cmake --preset bench && cmake --build --preset bench
 //     build-bench/bench/frame_bench
@@ -282,10 +283,27 @@ int main(int argc, char** argv) {
         else
             std::printf("  %-10s the visit failed\n", size);
     }
-    double booted = 0, first = 0, menu = 0;
-    if (std::sscanf(run_child("--startup").c_str(), "%lf %lf %lf", &booted, &first, &menu) == 3)
-        std::printf("CPU from the process start (1080x1920): game made %.3f s, first frame of room_start %.3f s, "
-                    "main menu %.3f s\n",
-                    booted, first, menu);
+    // Start-up in several fresh processes: one run on a shared machine says
+    // little, the median and the spread say more.
+    constexpr int kStarts = 7;
+    std::vector<double> booted, first, menu;
+    for (int i = 0; i < kStarts; ++i) {
+        double b = 0, f = 0, m = 0;
+        if (std::sscanf(run_child("--startup").c_str(), "%lf %lf %lf", &b, &f, &m) != 3) continue;
+        booted.push_back(b), first.push_back(f), menu.push_back(m);
+    }
+    if (booted.empty()) {
+        std::printf("CPU from the process start: the runs failed\n");
+        return 0;
+    }
+    auto spread = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%.3f s (%.3f-%.3f)", v[v.size() / 2], v.front(), v.back());
+        return std::string(buf);
+    };
+    std::printf("CPU from the process start (1080x1920), the median of %zu fresh processes (fastest-slowest):\n"
+                "  game made %s, first frame of room_start %s, main menu %s\n",
+                booted.size(), spread(booted).c_str(), spread(first).c_str(), spread(menu).c_str());
     return 0;
 }
