@@ -24,15 +24,17 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-double texture_scale_for(int display_width) {
+double texture_scale_for(int display_width, int display_height) {
     if (display_width <= 0) return 1;
-    return std::clamp(display_width / kDesignWidth, 0.25, 2.0);
+    double scale = display_width / kDesignWidth;
+    if (display_height > 0) scale = std::min(scale, display_height / kDesignHeight);
+    return std::clamp(scale, 0.25, 2.0);
 }
 
 double display_texture_scale() {
     Game* g = Game::current();
     if (!g || !g->renderer()) return 1;
-    return texture_scale_for(g->renderer()->screen_width());
+    return texture_scale_for(g->renderer()->screen_width(), g->renderer()->screen_height());
 }
 
 namespace {

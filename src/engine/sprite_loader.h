@@ -38,12 +38,15 @@
 
 namespace engine {
 
-// The room width every layout is designed for.
+// The room size every layout is designed for.
 inline constexpr double kDesignWidth = 1152;
+inline constexpr double kDesignHeight = 2048;
 
-// Texture pixels per room unit for a display this many pixels wide:
-// width / 1152, clamped to [0.25, 2].
-double texture_scale_for(int display_width);
+// Texture pixels per room unit for a display of this size: the screen fits
+// the room's width on tall displays and its height on wide ones (tablets),
+// so the smaller of width / 1152 and height / 2048, clamped to [0.25, 2].
+// A height of 0 counts the width alone.
+double texture_scale_for(int display_width, int display_height = 0);
 // The same for the running game's screen; 1 when there is none.
 double display_texture_scale();
 
