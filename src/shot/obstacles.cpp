@@ -232,8 +232,12 @@ void obj_magnet::step() {
     engine::Audio& a = engine::audio();
     if (first_frame || editing_held() || (well_room(*this) && scene_moving(r))) place_field();
     first_frame = 0;
+    // The hum is set once a frame: a magnet culled in the well stays paused rather than
+    // resumed and paused again in the same frame (a change the mixer hears each time).
+    const bool culled = well_room(*this) && !visible;
+    if (hum && culled) a.pause(hum);
+    else if (hum && sound_on()) turn_on ? a.resume(hum) : a.pause(hum);
     if (turn_on) {
-        if (hum && sound_on()) a.resume(hum);
         if (!field) {
             auto& f = r.create<obj_magnet_field>(x, y, depth + 1);
             f.father = this;
@@ -242,12 +246,10 @@ void obj_magnet::step() {
             place_field();
         }
     } else {
-        if (hum && sound_on()) a.pause(hum);
         if (obj_magnet_field* f = field.get()) f->destroy();
         field.reset();
     }
-    if (well_room(*this) && !visible) {
-        if (hum) a.pause(hum);
+    if (culled) {
         if (phys::Body* b = body()) b->set_enabled(false);
     }
 }

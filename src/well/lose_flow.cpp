@@ -34,6 +34,19 @@ namespace gfx = engine::gfx;
 
 namespace {
 
+// Where spr_well_panel's art (920 x 760; frame 0 the lose dialog, frame 1 the shorter leave
+// warning) puts its dark face, the flat middle of its title band between the notches and the
+// lose dialog's two result wells, in its own pixels.
+constexpr double kFaceLeft = 44, kFaceTop = 44, kFaceRight = 876, kFaceBottom[2] = {716, 516};
+constexpr double kBandLeft = 70, kBandRight = 850, kBandTop[2] = {104, 120}, kBandBottom[2] = {214, 230};
+constexpr engine::Rect kWells[2] = {{52, 241, 402, 305}, {518, 241, 868, 305}};
+// Air kept between words and the edges of what holds them, in the art's pixels.
+constexpr double kBandAir = 24, kWellAir = 14;
+
+engine::Rect centred_box(const engine::TextImage& t, double x, double y, double k) {
+    return {x - t.width() * k / 2, y - t.height() * k / 2, x + t.width() * k / 2, y + t.height() * k / 2};
+}
+
 // The text's scale so it stays within a width (never enlarged).
 double fit(const engine::TextImage& t, double width) { return t.width() > width && t.width() > 0 ? width / t.width() : 1; }
 
@@ -113,6 +126,40 @@ void well_panel::on_destroy() {
 
 void well_panel::room_end() { destroy(); }
 
+engine::Rect well_panel::art_box(double left, double top, double right, double bottom) const {
+    const engine::Rect b = bbox();
+    return {b.left + left * image_xscale, b.top + top * image_yscale, b.left + right * image_xscale,
+            b.top + bottom * image_yscale};
+}
+
+engine::Rect well_panel::face() const {
+    const int f = image_index >= 1 ? 1 : 0;
+    return art_box(kFaceLeft, kFaceTop, kFaceRight, kFaceBottom[f]);
+}
+
+engine::Rect well_panel::band() const {
+    const int f = image_index >= 1 ? 1 : 0;
+    return art_box(kBandLeft, kBandTop[f], kBandRight, kBandBottom[f]);
+}
+
+void well_panel::draw_panel(const engine::TextImage& title) {
+    shell::draw_sprite_shadowed(sprite_index, image_index, x, y, image_xscale, image_yscale, 0,
+                                engine::colors::white, image_alpha, 0.5 * image_alpha);
+    // Within 90 % of the panel's width and within the band between its notches.
+    const double w = bbox().right - bbox().left;
+    const double k = fit(title, std::min(0.9 * w, band().width() - 2 * kBandAir * image_xscale));
+    const double ty = bbox().top + 175;
+    title.draw(x + 3, ty + 4, k, k, 0, engine::colors::black, 0.4 * image_alpha);
+    title.draw(x, ty, k, k, 0, engine::colors::white, image_alpha);
+    title_box_ = centred_box(title, x, ty, k);
+}
+
+void well_panel::dump_fields(nlohmann::json& j) const {
+    j["title_box"] = shell::box_json(title_box_);
+    j["band"] = shell::box_json(band());
+    j["face"] = shell::box_json(face());
+}
+
 // ---------------------------------------------------------------- lose panel
 
 void obj_well_lose_panel::on_create() {
@@ -128,7 +175,6 @@ void obj_well_lose_panel::on_create() {
     }
     blink = 0;
     blink_time = 30;
-    const double w = sprite_width();
     engine::text_set_halign(engine::HAlign::Center);
     title_.set(shell::txt("well_lose"), 70, 6);
     done_.set(shell::txt("well_completed") + " : " + std::to_string(curr_record), 50, 1);
@@ -155,15 +201,16 @@ void obj_well_lose_panel::remove_sequence() {
 }
 
 void obj_well_lose_panel::draw() {
-    shell::draw_sprite_shadowed(sprite_index, 0, x, y, image_xscale, image_yscale, 0, engine::colors::white,
-                                image_alpha, 0.5 * image_alpha);
+    draw_panel(title_);
     const double top = bbox().top, left = bbox().left, right = bbox().right;
     const double w = right - left;
-    const double k = fit(title_, 0.9 * w), kd = fit(done_, 0.45 * w), kb = fit(best_, 0.45 * w);
-    title_.draw(x + 3, top + 175 + 4, k, k, 0, engine::colors::black, 0.4 * image_alpha);
-    title_.draw(x, top + 175, k, k, 0, engine::colors::white, image_alpha);
+    // Each result within half the panel and within its well, the two at one size.
+    const double room_w = std::min(0.5 * w, kWells[0].width() * image_xscale - 2 * kWellAir * image_xscale);
+    const double kd = std::min(fit(done_, room_w), fit(best_, room_w));
     done_.draw(left + 250, top + 300, kd, kd, 0, engine::Color::rgb(254, 184, 75), image_alpha);
-    best_.draw(right - 250, top + 300, kb, kb, 0, engine::Color::rgb(254, 184, 75), image_alpha);
+    best_.draw(right - 250, top + 300, kd, kd, 0, engine::Color::rgb(254, 184, 75), image_alpha);
+    done_box_ = centred_box(done_, left + 250, top + 300, kd);
+    best_box_ = centred_box(best_, right - 250, top + 300, kd);
     if (variant(room()) == 0) {
         if (!tries_drawn_) {
             const int n = std::clamp(3 - G().well_reward_count, 0, 3);
@@ -178,6 +225,11 @@ void obj_well_lose_panel::draw() {
 }
 
 void obj_well_lose_panel::dump_fields(nlohmann::json& j) const {
+    well_panel::dump_fields(j);
+    j["done_box"] = shell::box_json(done_box_);
+    j["best_box"] = shell::box_json(best_box_);
+    j["wells"] = {shell::box_json(art_box(kWells[0].left, kWells[0].top, kWells[0].right, kWells[0].bottom)),
+                  shell::box_json(art_box(kWells[1].left, kWells[1].top, kWells[1].right, kWells[1].bottom))};
     j["curr_record"] = curr_record;
     j["max_record"] = max_record;
     j["blink"] = blink;
@@ -189,6 +241,7 @@ void obj_well_lose_panel::dump_fields(nlohmann::json& j) const {
 
 void obj_well_att_panel::on_create() {
     open_panel(1);
+    image_index = 1;   // the shorter panel without the result wells
     engine::text_set_halign(engine::HAlign::Center);
     title_.set(shell::txt("leav_l"), 70, 6);
 }
@@ -201,13 +254,7 @@ void obj_well_att_panel::remove_sequence() {
         }
 }
 
-void obj_well_att_panel::draw() {
-    shell::draw_sprite_shadowed(sprite_index, 1, x, y, image_xscale, image_yscale, 0, engine::colors::white,
-                                image_alpha, 0.5 * image_alpha);
-    const double k = fit(title_, 0.9 * (bbox().right - bbox().left));
-    title_.draw(x + 3, bbox().top + 175 + 4, k, k, 0, engine::colors::black, 0.4 * image_alpha);
-    title_.draw(x, bbox().top + 175, k, k, 0, engine::colors::white, image_alpha);
-}
+void obj_well_att_panel::draw() { draw_panel(title_); }
 
 // ---------------------------------------------------------------- buttons
 
@@ -223,6 +270,7 @@ void well_dialog_button::draw() {
     }
     const double k = fit(caption_img_, caption_width * sprite_width());
     caption_img_.draw(x + caption_shift, y - 4, xs * k, ys * k, 0, engine::colors::white, image_alpha);
+    caption_box_ = centred_box(caption_img_, x + caption_shift, y - 4, std::abs(xs) * k);
     // The shine of its turn on the lose panel, kept inside the button.
     auto* panel = dynamic_cast<obj_well_lose_panel*>(room().first_named("obj_well_lose_panel"));
     if (!panel || !on || shine_turn() == 0 || panel->blink != shine_turn() || panel->blink_time == 0) return;
@@ -236,6 +284,11 @@ void well_dialog_button::draw() {
         blink_shift = -100;
         panel->blink_time = 0;
     }
+}
+
+void well_dialog_button::dump_fields(nlohmann::json& j) const {
+    j["box"] = shell::box_json(bbox());
+    j["caption_box"] = shell::box_json(caption_box_);
 }
 
 void obj_btn_well_restart::on_create() {

@@ -19,11 +19,24 @@ public:
     void on_alarm(int n) override;
     void on_destroy() override;
     void room_end() override;
+    void dump_fields(nlohmann::json& j) const override;
+
+    // Where the panel's art puts its dark face and its title band's flat
+    // middle, in the room at the panel's place and scale.
+    engine::Rect face() const;
+    engine::Rect band() const;
 
 protected:
     void open_panel(double scale);
     // Removes the panel's timeline animation, if it still runs.
     virtual void remove_sequence() = 0;
+    // The panel's picture and its title centred 175 px below its top edge, within the band.
+    void draw_panel(const engine::TextImage& title);
+    // A box of the panel's art (its own pixels) in the room.
+    engine::Rect art_box(double left, double top, double right, double bottom) const;
+
+    engine::TextImage title_;
+    engine::Rect title_box_{};   // where the title's words were last drawn
 };
 
 class obj_well_lose_panel : public well_panel {
@@ -41,8 +54,9 @@ protected:
     void remove_sequence() override;
 
 private:
-    engine::TextImage title_, done_, best_, tries_;
+    engine::TextImage done_, best_, tries_;
     bool tries_drawn_ = false;
+    engine::Rect done_box_{}, best_box_{};   // where the two results were last drawn
 };
 
 class obj_well_att_panel : public well_panel {
@@ -52,9 +66,6 @@ class obj_well_att_panel : public well_panel {
 
 protected:
     void remove_sequence() override;
-
-private:
-    engine::TextImage title_;
 };
 
 // A dialog button with its caption and, on the lose panel, its shine turn.
@@ -62,6 +73,7 @@ class well_dialog_button : public shell::obj_btn {
 public:
     double blink_shift = -100;
     void draw() override;
+    void dump_fields(nlohmann::json& j) const override;
 
 protected:
     virtual std::string caption() const = 0;
@@ -70,6 +82,7 @@ protected:
     double caption_width = 0.85;
     double caption_shift = 0;
     engine::TextImage caption_img_;
+    engine::Rect caption_box_{};   // where the caption was last drawn
 };
 
 class obj_btn_well_restart : public well_dialog_button {

@@ -200,4 +200,51 @@ TEST(WellProgram, AScriptedPlayerClimbsTwentyShelvesThroughTheProgram) {
     EXPECT_EQ(again["progress"]["well_record"], run.last["progress"]["well_record"]);
 }
 
+// The leave warning (Back during a run, then Continue) and the lose dialog
+// (three coins dropped back onto the launch table) at a phone's size in both
+// languages: each title within its band's flat middle, the results within
+// their wells, the buttons on the panel's face and each caption on its button.
+TEST(WellProgram, TheLeaveWarningAndTheLoseDialogKeepTheirWordsOnTheirPlatesInBothLanguages) {
+    std::vector<std::string> script = {"room_well+150 back", "room_well+190 dump leave",
+                                       "room_well+200 tap obj_btn_well_att_cont"};
+    // A short pull aside: the coin comes back down on its own table and breaks.
+    for (int shot = 0, t = 260; shot < 3; ++shot, t += 300) {
+        script.push_back("room_well+" + std::to_string(t) + " drag 486 192 786 252 10");
+    }
+    script.push_back("room_well+1190 dump lose");
+    auto inside = [](const json& in, const json& out) {
+        return in[2] > in[0] && in[0] >= out[0] && in[1] >= out[1] && in[2] <= out[2] && in[3] <= out[3];
+    };
+    for (const char* region : {"US", "RU"}) {
+        SCOPED_TRACE(region);
+        testing_support::TempDir dir(std::string("coinshelf_well_dialogs_") + region);
+        const program_test::Run run = program_test::run_program(dir.path(), "room_well", {}, script, 1500,
+                                                                "1080x1920", std::string("--region ") + region);
+        const json leave = run.at.count("leave") ? run.at.at("leave") : json();
+        const json lose = run.at.count("lose") ? run.at.at("lose") : json();
+        ASSERT_TRUE(leave.is_object() && lose.is_object());
+        struct Dialog {
+            const json& dump;
+            const char* panel;
+            std::vector<const char*> buttons;
+        };
+        for (const Dialog& d : {Dialog{leave, "obj_well_att_panel", {"obj_btn_well_att_exit", "obj_btn_well_att_cont"}},
+                                Dialog{lose, "obj_well_lose_panel", {"obj_btn_well_restart", "obj_btn_well_watch_ads"}}}) {
+            const json* p = find(d.dump, d.panel);
+            ASSERT_NE(p, nullptr) << d.panel;
+            EXPECT_TRUE(inside((*p)["title_box"], (*p)["band"]))
+                << d.panel << " title " << (*p)["title_box"] << " band " << (*p)["band"];
+            for (const char* type : d.buttons) {
+                const json* b = find(d.dump, type);
+                ASSERT_NE(b, nullptr) << type;
+                EXPECT_TRUE(inside((*b)["box"], (*p)["face"])) << type << " " << (*b)["box"] << " face " << (*p)["face"];
+                EXPECT_TRUE(inside((*b)["caption_box"], (*b)["box"])) << type << " caption " << (*b)["caption_box"];
+            }
+        }
+        const json& p = *find(lose, "obj_well_lose_panel");
+        EXPECT_TRUE(inside(p["done_box"], p["wells"][0])) << p["done_box"] << " well " << p["wells"][0];
+        EXPECT_TRUE(inside(p["best_box"], p["wells"][1])) << p["best_box"] << " well " << p["wells"][1];
+    }
+}
+
 }  // namespace

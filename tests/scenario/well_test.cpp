@@ -6,6 +6,8 @@
 #include <set>
 
 #include "well_fixture.h"
+#include "platform/headless/silent_audio.h"
+#include "platform/sdl/sdl_audio.h"
 #include "shell/builtin_tables.h"
 #include "shot/level_base.h"
 #include "shot/shot_calc.h"
@@ -143,6 +145,37 @@ void lose_a_coin(WellRoom& w) {
     const engine::View& v = w.room().view;
     w.drop_waiting(v.x - 200, w.hand().y - 300);
     w.run(3);
+}
+
+// A magnet or a laser gun above the view is culled: its hum stays paused,
+// with no pause and resume sent to the mixer frame after frame; back in the
+// view it hums again.
+TEST(Well, ACulledMagnetOrLaserGunLeavesItsHumAlone) {
+    platform::init_audio(true);   // the silent backend, which writes down every change
+    for (const char* kind : {"obj_magnet", "obj_lazer_gun"}) {
+        SCOPED_TRACE(kind);
+        WellRoom w;
+        w.run(5);
+        engine::Room& r = w.room();
+        auto* prop = dynamic_cast<obj_data_obj_full_edit*>(r.create_named(kind, 600, r.view.y - 1500, 0));
+        ASSERT_NE(prop, nullptr);
+        prop->turn_on = 1;
+        w.run(3);
+        ASSERT_FALSE(prop->visible);
+        platform::clear_audio_log();
+        w.run(60);
+        int changes = 0;
+        for (const platform::AudioRecord& a : platform::audio_log())
+            if (a.action == engine::AudioAction::Pause || a.action == engine::AudioAction::Resume) ++changes;
+        EXPECT_EQ(changes, 0);
+        // Back in the view it hums again: one resume.
+        prop->set_pose(600, r.view.y + r.view.h / 2, 0);
+        platform::clear_audio_log();
+        w.run(5);
+        int resumes = 0;
+        for (const platform::AudioRecord& a : platform::audio_log()) resumes += a.action == engine::AudioAction::Resume;
+        EXPECT_EQ(resumes, 1);
+    }
 }
 
 TEST(Well, LostCoinsCostTriesThenContinuesUntilTheButtonGreys) {

@@ -117,9 +117,12 @@ void obj_lazer_gun::step() {
     }
     tremor = engine::irandom_range(5, 15) / 10.0;
     engine::Audio& a = engine::audio();
-    if (snd && shot::sound_on()) turn_on ? a.resume(snd) : a.pause(snd);
-    if (well_room(room()) && !visible) {
-        if (snd) a.pause(snd);
+    // The hum is set once a frame: a gun culled in the well stays paused rather than resumed
+    // and paused again in the same frame (a change the mixer hears each time).
+    const bool culled = well_room(room()) && !visible;
+    if (snd && culled) a.pause(snd);
+    else if (snd && shot::sound_on()) turn_on ? a.resume(snd) : a.pause(snd);
+    if (culled) {
         if (phys::Body* b = body()) b->set_enabled(false);
     }
     image_index = turn_on ? 1 : 0;
