@@ -45,9 +45,6 @@ void words_with_shadow(const engine::TextImage& t, double x, double y, double s 
     t.draw(x, y, s, s, 0, c, alpha);
 }
 
-double fit(const engine::TextImage& t, double width) {
-    return t.width() > width && t.width() > 0 ? width / t.width() : 1;
-}
 
 void back_behind(engine::Room& r, const shell::obj_scr_block* b) {
     if (!b) return;
@@ -179,14 +176,14 @@ void obj_win_panel_ark::draw() {
     const bool sliding = swipein != 0 || swipeout != 0;
     if (banner_stage != 0 && !sliding) {
         gfx::sprite(spr("spr_stage_compl"), 0, r.width() / 2.0, bbox_top() + 24);
-        words_with_shadow(text_rnd, r.width() / 2.0, bbox_top() - 80, fit(text_rnd, 580));
+        words_with_shadow(text_rnd, r.width() / 2.0, bbox_top() - 80, text_rnd.fit_scale(580));
     }
     const engine::SpriteId empty = spr("spr_empty_star"), full = spr("spr_ark_stars");
     for (int i = 0; i < 3; ++i) gfx::sprite(empty, 0, x + (i - 1) * 250, y - 220);
     if (drw_win != 0) {
         gfx::sprite_ext(spr("spr_victory"), G().spr_loc_index, x, r.height() / 2.0, wscale, wscale, 0,
                         engine::colors::white, 1);
-        words_with_shadow(victory_words, x, r.height() / 2.0 - 6, wscale * fit(victory_words, 560));
+        words_with_shadow(victory_words, x, r.height() / 2.0 - 6, wscale * victory_words.fit_scale(560));
     }
     for (int i = 1; i <= 3; ++i) {
         if (i > 1 && stars < i) break;
@@ -290,7 +287,7 @@ void obj_btn_ok_ark::draw() {
         return;
     }
     shell::draw_sprite_shadowed(sprite_index, 2, x, y, _image_xscale, _image_yscale, 0, engine::colors::white, 1);
-    words_with_shadow(words, x, y, _image_xscale * fit(words, sprite_width() - 60));
+    words_with_shadow(words, x, y, _image_xscale * words.fit_scale(sprite_width() - 60));
 }
 
 void obj_btn_ok_ark::dump_fields(nlohmann::json& j) const {
@@ -412,7 +409,7 @@ void obj_lose_panel::draw() {
     draw_self();
     const double ty = bbox_top() + (sprite_height() - 200) / 2;
     shell::draw_sprite_shadowed(spr("spr_lose"), G().spr_loc_index, x, ty, 1, 1, 0, engine::colors::white, 1);
-    words_with_shadow(title, x, ty - 8, fit(title, 620));
+    words_with_shadow(title, x, ty - 8, title.fit_scale(620));
 }
 
 void obj_lose_panel::on_destroy() {

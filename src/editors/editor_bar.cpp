@@ -100,10 +100,10 @@ void editor_button::step() {
 
 // ---------------------------------------------------------------- grid, physics, reset
 
-std::string obj_btn_grid::caption() const { return gameProgress.num("grid", 1) == 1 ? "grid on" : "greed off"; }
+std::string obj_btn_grid::caption() const { return shot::grid_on() ? "grid on" : "greed off"; }
 
 void obj_btn_grid::user_event(int n) {
-    if (n == 15) gameProgress.set("grid", gameProgress.num("grid", 1) == 1 ? 0 : 1);   // saved with the next save
+    if (n == 15) gameProgress.set("grid", shot::grid_on() ? 0 : 1);   // saved with the next save
 }
 
 void obj_btn_phys::user_event(int n) {

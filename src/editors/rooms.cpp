@@ -10,12 +10,10 @@
 #include "engine/log.h"
 #include "shell/builtin_tables.h"
 #include "shell/globals.h"
-#include "shell/music.h"
 #include "shell/obj_services.h"
 #include "shell/progress.h"
 #include "shell/screen.h"
 #include "shot/table.h"
-#include "shot/obstacles.h"
 #include "well/well_rooms.h"
 
 namespace editors {

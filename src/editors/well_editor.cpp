@@ -9,7 +9,6 @@
 #include "engine/log.h"
 #include "engine/text.h"
 #include "physics/body.h"
-#include "shell/analytics.h"
 #include "shell/builtin_tables.h"
 #include "shell/globals.h"
 #include "shot/level_base.h"
@@ -37,13 +36,6 @@ REGISTER_OBJECT(obj_btn_well_save);
 REGISTER_OBJECT(obj_well_editor_controller);
 
 namespace {
-
-const json* chunk(int n) {
-    const json& t = shell::levels_struct;
-    if (!t.is_array() || n < 0 || n >= int(t.size()) || !t[std::size_t(n)].is_object()) return nullptr;
-    const json& e = t[std::size_t(n)];
-    return e.contains("obj") && e["obj"].is_array() ? &e["obj"] : nullptr;
-}
 
 std::set<int> ids_of(engine::Room& r) {
     std::set<int> ids;
@@ -80,8 +72,9 @@ well::obj_well_controller* well_controller() { return well::controller(engine::g
 void load_well_chunk(engine::Room& r) {
     G().well_levels = int(shell::levels_struct.size());
     const int n = G().well_level;
-    const json* recs = chunk(n);
+    const json* recs = well::chunk_records(n);
     if (!recs) {
+        // Logged once for the table and once for the other objects, as the loader always has.
         engine::log_line("chunk " + std::to_string(n) + " has no entry error when load well level");
         engine::log_line("chunk " + std::to_string(n) + " has no entry error when load well level");
         return;
@@ -240,8 +233,6 @@ void obj_well_generator::dump_fields(nlohmann::json& j) const {
     j["created_objects"] = created_objects.size();
 }
 
-void obj_well_generator_from_exsist::step() { editor_button::step(); }
-
 void obj_well_generator_from_exsist::user_event(int n) {
     if (n != 15) return;
     engine::Room& r = room();
@@ -312,12 +303,12 @@ void obj_well_editor_controller::on_global_press(const engine::Touch& t) {
 }
 
 void obj_well_editor_controller::on_global_release(const engine::Touch&) {
-    if (sliding)
+    if (sliding) {
         for (auto* o : room().all<shot::obj_data_obj_full_edit>())
             if (o->body()) o->body()->set_enabled(true);
-    if (sliding)
         for (auto* t : room().all<shot::obj_data_obj_part_edit>())
             if (t->body()) t->body()->set_enabled(true);
+    }
     armed = sliding = 0;
 }
 
@@ -348,7 +339,7 @@ void obj_well_editor_controller::step() {
     if (along_x || along_y)
         for (auto* p : r.all<arcade::obj_pick_up_item>()) {
             if (p->body()) p->body()->set_enabled(false);
-            p->x = p->st_x, p->y = p->st_y;   // off its bob, back on its rest place
+            // Off its bob, onto its moved rest place.
             p->st_x += along_x ? dx : 0;
             p->st_y += along_y ? dy : 0;
             p->x = p->st_x, p->y = p->st_y;

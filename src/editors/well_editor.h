@@ -70,7 +70,6 @@ class obj_well_generator_from_exsist : public editor_button {
     OBJECT(obj_well_generator_from_exsist, editor_button)
     std::vector<engine::Ref<engine::Instance>> created_objects;
     std::string caption() const override { return "random_pattern"; }
-    void step() override;
     void user_event(int n) override;
 };
 class obj_btn_well_save : public obj_btn_save {

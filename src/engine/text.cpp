@@ -228,6 +228,11 @@ void TextImage::draw(double x, double y, double xscale, double yscale, double an
     if (sprite_ != no_sprite) gfx::sprite_ext(sprite_, 0, x, y, xscale, yscale, angle, tint, alpha);
 }
 
+double TextImage::fit_scale(double max_width) const {
+    const double w = width();
+    return w > max_width && w > 0 ? max_width / w : 1;
+}
+
 double TextImage::width() const {
     const Sprite* s = sprites().at(sprite_);
     return s ? s->width : 0;

@@ -63,6 +63,8 @@ public:
               double alpha = 1) const;
     double width() const;    // room units, unscaled; 0 before the first set()
     double height() const;
+    // The scale that fits the image into a width: never above 1.
+    double fit_scale(double max_width) const;
     SpriteId sprite() const { return sprite_; }
     const std::string& text() const { return text_; }
     void clear();            // frees the image

@@ -41,12 +41,13 @@ void draw_header_band(double edge) {
     const double from = std::max(top, shell::visible_area().top);
     constexpr double kSoft = 75, kStrip = 3;
     const double solid = edge - kSoft;
+    const engine::SpriteId back = shell::menu_back_sprite(bg->x, bg->y);
     // The pieces overlap by a unit so no seam shows between them on any display.
-    if (solid > from) shell::draw_menu_back_rows(bg->x, bg->y, from, solid + 1, 1);
+    if (solid > from) shell::draw_menu_back_rows(back, bg->x, bg->y, from, solid + 1, 1);
     for (double y0 = std::max(solid, from); y0 < edge; y0 += kStrip) {
         const double a = 1 - (y0 + kStrip / 2 - solid) / kSoft;
         const double h = std::min(kStrip, edge - y0) + (y0 + kStrip < edge ? 1 : 0);
-        shell::draw_menu_back_rows(bg->x, bg->y, y0, y0 + h, std::clamp(a, 0.0, 1.0));
+        shell::draw_menu_back_rows(back, bg->x, bg->y, y0, y0 + h, std::clamp(a, 0.0, 1.0));
     }
 }
 

@@ -164,12 +164,12 @@ void obj_services::step() {
     engine::Input& in = game().input();
     // The developers' shortcuts into the chunk editor and the test room. In
     // the editor rooms E is the scale modifier: leaving would lose the edit.
-    if (!game().services().device.developer_build()) return;
+    const bool w = in.key_pressed(engine::Key::W), e = in.key_pressed(engine::Key::E);
+    if (!(w || e) || !game().services().device.developer_build()) return;
     const std::string& here = game().room().name();
-    const bool editing = here == "room_level_editor" || here == "room_bg_editor" || here == "room_well_editor";
-    if (in.key_pressed(engine::Key::W) && !editing && game().has_room("room_well_editor"))
-        game().goto_room("room_well_editor");
-    if (in.key_pressed(engine::Key::E) && !editing && game().has_room("Room20")) game().goto_room("Room20");
+    if (here == "room_level_editor" || here == "room_bg_editor" || here == "room_well_editor") return;
+    if (w && game().has_room("room_well_editor")) game().goto_room("room_well_editor");
+    if (e && game().has_room("Room20")) game().goto_room("Room20");
 }
 
 // ---------------------------------------------------------------- custom events

@@ -101,9 +101,12 @@ void draw_menu_back(double x, double y, double xscale, double yscale) {
         engine::gfx::sprite_ext(whole, 0, x, y, xscale, yscale, 0, engine::colors::white, 1);
 }
 
-void draw_menu_back_rows(double x, double y, double top, double bottom, double alpha) {
-    engine::SpriteId id = menu_back_mid_covering(x, y);
-    if (id == engine::no_sprite) id = engine::sprites().find("spr_menu_back");
+engine::SpriteId menu_back_sprite(double x, double y) {
+    const engine::SpriteId mid = menu_back_mid_covering(x, y);
+    return mid != engine::no_sprite ? mid : engine::sprites().find("spr_menu_back");
+}
+
+void draw_menu_back_rows(engine::SpriteId id, double x, double y, double top, double bottom, double alpha) {
     const engine::Sprite* s = engine::sprites().at(id);
     if (!s) return;
     const double left = x - s->xorig, first = y - s->yorig;

@@ -45,9 +45,12 @@ void draw_sprite_shadowed(engine::SpriteId s, double frame, double x, double y, 
 // middle (spr_menu_back_mid) covers the whole output, as on a 9:16 display,
 // that is drawn instead and the whole picture is never rasterised.
 void draw_menu_back(double x, double y, double xscale = 1, double yscale = 1);
-// The rows from `top` to `bottom` (room units) of the unscaled menu
-// background centred at (x, y), at `alpha`: the list screens' header band.
-void draw_menu_back_rows(double x, double y, double top, double bottom, double alpha);
+// The picture an unscaled menu background centred at (x, y) is drawn with:
+// its middle where that covers the output, else the whole picture.
+engine::SpriteId menu_back_sprite(double x, double y);
+// The rows from `top` to `bottom` (room units) of `back` (menu_back_sprite)
+// centred at (x, y), at `alpha`: the list screens' header band.
+void draw_menu_back_rows(engine::SpriteId back, double x, double y, double top, double bottom, double alpha);
 
 // A box as [left, top, right, bottom], for the state dump: where a screen drew
 // its words and the plate that holds them.

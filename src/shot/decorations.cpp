@@ -8,7 +8,6 @@
 #include "engine/gfx.h"
 #include "engine/log.h"
 #include "shell/globals.h"
-#include "shell/progress.h"
 #include "shot/coin.h"
 #include "shot/level_base.h"
 
@@ -131,7 +130,7 @@ void obj_data_obj_bg_edit::end_step() {
     image_blend = engine::colors::green;
     edit_tinted_ = 1;
     const double fx = g.finger_x(0), fy = g.finger_y(0);
-    const bool grid = shell::gameProgress.num("grid", 1) == 1;
+    const bool grid = grid_on();
     if (in.key_down(engine::Key::Space)) {
         destroy();
     } else if (in.key_down(engine::Key::Q)) {

@@ -88,10 +88,7 @@ obj_n_coin& obj_n_joystick::create_coin_instance() {
     return room().create<obj_n_coin>(sp.x, sp.y, -1);
 }
 
-obj_n_coin& obj_n_joystick::create_preview_instance() {
-    const engine::Vec2 sp = obj_table::spawn_point();
-    return room().create<obj_n_coin>(sp.x, sp.y, -1);
-}
+obj_n_coin& obj_n_joystick::create_preview_instance() { return create_coin_instance(); }
 
 obj_n_coin& obj_n_joystick::make_coin() {
     obj_n_coin& c = create_coin_instance();

@@ -30,8 +30,6 @@ const engine::Color kEditRed = engine::Color::rgb(255, 0, 0);
 const engine::Color kEditGreen = engine::Color::rgb(0, 255, 0);
 const engine::Color kEditYellow = engine::Color::rgb(255, 255, 0);
 
-bool grid_on() { return shell::gameProgress.num("grid", 1) == 1; }
-
 bool pointer_over(const engine::Instance& inst) {
     const engine::Game& g = engine::game();
     return inst.bbox().contains(g.finger_x(0), g.finger_y(0));
@@ -66,6 +64,8 @@ bool developer_controls() {
 
 bool editing_mode_held() { return developer_controls() && engine::game().input().key_down(engine::Key::Ctrl); }
 
+bool grid_on() { return shell::gameProgress.num("grid", 1) == 1; }
+
 engine::Vec2 edit_snap(double px, double py, bool grid) {
     if (!grid) return {px, py};
     return {20 * std::floor(px / 20), 20 * std::floor(py / 20)};
@@ -88,13 +88,6 @@ double goal_from_json(const nlohmann::json& v) {
     }
     engine::log_line("level object: goal " + v.dump() + " is neither a number nor digits; using 0");
     return 0;
-}
-
-int count_exact(engine::Room& room, const engine::TypeInfo& type) {
-    int n = 0;
-    for (engine::Instance* i : room.instances())
-        if (&i->type() == &type) ++n;
-    return n;
 }
 
 int id_numb_of(const engine::Instance& i) {

@@ -38,6 +38,8 @@ bool editing_mode_held();
 // snapped position (each coordinate down to a multiple of 20 with the grid),
 // physics rotation toward a direction (with the grid 9 · floor(−direction / 9)),
 // and the scale from the pointer's offset.
+// The editors' grid setting ("grid", on unless set to 0).
+bool grid_on();
 engine::Vec2 edit_snap(double px, double py, bool grid);
 double edit_rotation(double direction, bool grid);
 engine::Vec2 edit_scale(double dx, double dy);
@@ -151,8 +153,6 @@ public:
     void cull_in_well();
 };
 
-// Number of live instances of exactly this object type (its children not counted).
-int count_exact(engine::Room& room, const engine::TypeInfo& type);
 // The record number for a new instance: one above the highest held by a live
 // instance of exactly its type, so a number in use is never given twice (1
 // for the first; numbers follow creation order).

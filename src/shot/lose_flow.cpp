@@ -61,10 +61,6 @@ void draw_words(const engine::TextImage& t, double x, double y, double s, engine
     t.draw(x, y, s, s, 0, c, alpha);
 }
 
-// The scale that fits a text image into a width (never above 1).
-double fit(const engine::TextImage& t, double width) {
-    return t.width() > width && t.width() > 0 ? width / t.width() : 1;
-}
 
 // The free middle of a cause plate (spr_out_of_coins_text, spr_tower_fell_text),
 // right of its medallion, from the plate's origin at scale 1.
@@ -190,7 +186,7 @@ void obj_lose_classic::draw() {
     cause_box = draw_plate_words(cause_words, x, plate_y, 0.5);
     const double banner_y = top + h / 1.5;
     shell::draw_sprite_shadowed(spr("spr_lose"), 0, x, banner_y, 1, 1, 0, engine::colors::white, 1);
-    draw_words(banner_words, x, banner_y - 6, fit(banner_words, 560));
+    draw_words(banner_words, x, banner_y - 6, banner_words.fit_scale(560));
 }
 
 void obj_lose_classic::dump_fields(nlohmann::json& j) const {
@@ -338,7 +334,7 @@ void lose_mode_button::draw_caption(const engine::Instance& button, const std::s
     const engine::Sprite* s = engine::sprites().at(button.sprite_index);
     const double w = s ? s->width : 600;
     const double free = w - left_room - right_room;
-    const double k = fit(caption_, free - 24);   // a little air on either side of the words
+    const double k = caption_.fit_scale(free - 24);   // a little air on either side of the words
     const double cx = button.x + (left_room - right_room) / 2 * xscale;
     draw_words(caption_, cx, button.y - 4 * yscale, k * yscale);
 }

@@ -131,23 +131,19 @@ void obj_well_controller::draw() {
     const double R = v.right();
     const engine::SpriteId icon = engine::sprites().get("spr_well_record");
     // A line longer than the room left of the view's edge (a long word, a big number) is drawn smaller.
-    const auto size_for = [](const std::string& t) {
+    const auto hud_line = [R](const std::string& t, double ly) {
         const double w = engine::text_measure(t, 40, 1).x;
-        return w > 390 ? 40 * 390 / w : 40.0;
+        const double size = w > 390 ? 40 * 390 / w : 40.0;
+        engine::gfx_text(R - 400 + 3, ly + 4, t, size, 1, engine::colors::black, 0.35, engine::HAlign::Left,
+                         engine::VAlign::Middle);
+        engine::gfx_text(R - 400, ly, t, size, 1, kHudInk, 1, engine::HAlign::Left, engine::VAlign::Middle);
     };
-    const std::string rec = shell::txt("well_completed") + " : " + std::to_string(curr_record);
     const double ly = B - 45;
-    engine::gfx_text(R - 400 + 3, ly + 4, rec, size_for(rec), 1, engine::colors::black, 0.35, engine::HAlign::Left,
-                     engine::VAlign::Middle);
-    engine::gfx_text(R - 400, ly, rec, size_for(rec), 1, kHudInk, 1, engine::HAlign::Left, engine::VAlign::Middle);
+    hud_line(shell::txt("well_completed") + " : " + std::to_string(curr_record), ly);
     shell::draw_sprite_shd_color_scale(icon, R - 485 + 40, ly, engine::colors::white, 0.35);
     if (well_type == 1) {
-        const std::string gold = shell::txt("gold_rew") + " : " + std::to_string(int(rew_record));
         const double gy = B + 45;
-        engine::gfx_text(R - 400 + 3, gy + 4, gold, size_for(gold), 1, engine::colors::black, 0.35,
-                         engine::HAlign::Left, engine::VAlign::Middle);
-        engine::gfx_text(R - 400, gy, gold, size_for(gold), 1, kHudInk, 1, engine::HAlign::Left,
-                         engine::VAlign::Middle);
+        hud_line(shell::txt("gold_rew") + " : " + std::to_string(int(rew_record)), gy);
         shell::draw_sprite_shd_color_scale(engine::sprites().get("spr_gold_icon"), R - 460, gy, engine::colors::white,
                                            0.75);
     }

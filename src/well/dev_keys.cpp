@@ -20,8 +20,6 @@ namespace well {
 
 namespace {
 
-bool developer() { return engine::game().services().device.developer_build(); }
-
 const engine::Input& in() { return engine::game().input(); }
 
 }  // namespace
@@ -44,7 +42,7 @@ bool dev_build_up(obj_well_controller& ctl) {
 }
 
 void controller_dev_keys(obj_well_controller& ctl) {
-    if (!developer()) return;
+    if (!shot::developer_controls()) return;
     engine::Room& r = ctl.room();
     shot::obj_counter* counter = r.first<shot::obj_counter>();
     if (in().key_down(engine::Key::KpPlus) && counter) counter->cnt += 1;
@@ -59,7 +57,7 @@ void controller_dev_keys(obj_well_controller& ctl) {
 }
 
 void camera_dev_keys(well_cam_mover& cam) {
-    if (!developer()) return;
+    if (!shot::developer_controls()) return;
     engine::Room& r = cam.room();
     if (in().key_down(engine::Key::Shift)) {
         double dx = 0, dy = 0;
@@ -96,7 +94,7 @@ void camera_dev_keys(well_cam_mover& cam) {
 }
 
 void bonus_timer_dev_keys(obj_well_bonus_timer& t) {
-    if (!developer()) return;
+    if (!shot::developer_controls()) return;
     const int before = t.well_bonus_timer;
     if (in().key_down(engine::Key::Left)) t.well_bonus_timer = std::max(0, t.well_bonus_timer - 10000);
     if (in().key_down(engine::Key::Right)) t.well_bonus_timer += 10000;

@@ -55,14 +55,6 @@ engine::Instance* start_table(engine::Room& r) {
     return found;
 }
 
-const json* chunk_records(int entry) {
-    const json& t = shell::levels_struct;
-    if (!t.is_array() || entry < 0 || entry >= int(t.size()) || !t[entry].is_object() || !t[entry].contains("obj") ||
-        !t[entry]["obj"].is_array())
-        return nullptr;
-    return &t[entry]["obj"];
-}
-
 std::string anchor_side(int entry) {
     const json* recs = chunk_records(entry);
     if (!recs || recs->empty()) return "";
@@ -77,6 +69,14 @@ int current_record(engine::Room& r) {
 }
 
 }  // namespace
+
+const json* chunk_records(int entry) {
+    const json& t = shell::levels_struct;
+    if (!t.is_array() || entry < 0 || entry >= int(t.size()) || !t[entry].is_object() || !t[entry].contains("obj") ||
+        !t[entry]["obj"].is_array())
+        return nullptr;
+    return &t[entry]["obj"];
+}
 
 // ---------------------------------------------------------------- records
 

@@ -27,6 +27,10 @@ nlohmann::json record_json(const well_record& r);
 // Reads a record; false (and a log line naming `where`) when it is malformed.
 bool read_record(const nlohmann::json& j, const std::string& where, well_record& out);
 
+// The records of chunk entry `entry` of the chunk table; null when it has no
+// readable "obj" list.
+const nlohmann::json* chunk_records(int entry);
+
 // The hand side a chain end carries ("" when it has none).
 std::string chain_side(const engine::Instance* end);
 

@@ -47,8 +47,6 @@ engine::Rect centred_box(const engine::TextImage& t, double x, double y, double 
     return {x - t.width() * k / 2, y - t.height() * k / 2, x + t.width() * k / 2, y + t.height() * k / 2};
 }
 
-// The text's scale so it stays within a width (never enlarged).
-double fit(const engine::TextImage& t, double width) { return t.width() > width && t.width() > 0 ? width / t.width() : 1; }
 
 int variant(engine::Room& r) {
     obj_well_controller* c = controller(r);
@@ -147,7 +145,7 @@ void well_panel::draw_panel(const engine::TextImage& title) {
                                 engine::colors::white, image_alpha, 0.5 * image_alpha);
     // Within 90 % of the panel's width and within the band between its notches.
     const double w = bbox().right - bbox().left;
-    const double k = fit(title, std::min(0.9 * w, band().width() - 2 * kBandAir * image_xscale));
+    const double k = title.fit_scale(std::min(0.9 * w, band().width() - 2 * kBandAir * image_xscale));
     const double ty = bbox().top + 175;
     title.draw(x + 3, ty + 4, k, k, 0, engine::colors::black, 0.4 * image_alpha);
     title.draw(x, ty, k, k, 0, engine::colors::white, image_alpha);
@@ -206,7 +204,7 @@ void obj_well_lose_panel::draw() {
     const double w = right - left;
     // Each result within half the panel and within its well, the two at one size.
     const double room_w = std::min(0.5 * w, kWells[0].width() * image_xscale - 2 * kWellAir * image_xscale);
-    const double kd = std::min(fit(done_, room_w), fit(best_, room_w));
+    const double kd = std::min(done_.fit_scale(room_w), best_.fit_scale(room_w));
     done_.draw(left + 250, top + 300, kd, kd, 0, engine::Color::rgb(254, 184, 75), image_alpha);
     best_.draw(right - 250, top + 300, kd, kd, 0, engine::Color::rgb(254, 184, 75), image_alpha);
     done_box_ = centred_box(done_, left + 250, top + 300, kd);
@@ -218,7 +216,7 @@ void obj_well_lose_panel::draw() {
             tries_.set(shell::txt("try_lft") + " " + std::to_string(n), 40, 1);
             tries_drawn_ = true;
         }
-        const double kt = fit(tries_, 0.95 * w);
+        const double kt = tries_.fit_scale(0.95 * w);
         tries_.draw(x + 3, top + 425 + 4, kt, kt, 0, engine::colors::black, 0.4 * image_alpha);
         tries_.draw(x, top + 425, kt, kt, 0, engine::colors::white, image_alpha);
     }
@@ -268,7 +266,7 @@ void well_dialog_button::draw() {
         engine::text_set_halign(engine::HAlign::Center);
         caption_img_.set(caption(), 40, 6);
     }
-    const double k = fit(caption_img_, caption_width * sprite_width());
+    const double k = caption_img_.fit_scale(caption_width * sprite_width());
     caption_img_.draw(x + caption_shift, y - 4, xs * k, ys * k, 0, engine::colors::white, image_alpha);
     caption_box_ = centred_box(caption_img_, x + caption_shift, y - 4, std::abs(xs) * k);
     // The shine of its turn on the lose panel, kept inside the button.

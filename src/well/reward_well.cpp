@@ -31,8 +31,6 @@ namespace {
 
 const engine::Color kGoldInk = engine::Color::hex(0xFFD54A);
 
-// The text's scale so it stays within a width (never enlarged).
-double fit(const engine::TextImage& t, double width) { return t.width() > width && t.width() > 0 ? width / t.width() : 1; }
 
 obj_well_reward* reward_button(engine::Room& r) { return r.first<obj_well_reward>(); }
 
@@ -115,7 +113,7 @@ void obj_well_reward::draw() {
         label_.set(shell::txt("well_take_rwd"), 40, 6);
     }
     const double squash = image_xscale != 0 ? _image_xscale / image_xscale : 1;
-    const double k = fit(label_, 0.85 * sprite_width()) * squash;
+    const double k = label_.fit_scale(0.85 * sprite_width()) * squash;
     draw_shadowed_text(label_, x, y - 3, k, engine::colors::white, on ? image_alpha : 0.85 * image_alpha);
 }
 
@@ -216,7 +214,7 @@ void obj_well_reward_text::draw() {
         {after_, 430, engine::colors::white, shelf, 0.3, 65},
     };
     for (const Line& l : lines) {
-        const double k = fit(l.text, 0.9 * kWidth);
+        const double k = l.text.fit_scale(0.9 * kWidth);
         const double ly = y + l.dy;
         draw_shadowed_text(l.text, x, ly, k, l.ink, a);
         if (l.icon == engine::no_sprite) continue;
@@ -329,14 +327,14 @@ void obj_well_enter_panel::draw() {
     const engine::Rect b = bbox();
     const double w = b.right - b.left;
     if (obj_enter_kostil* h = holder.get(); h && h->title.width() > 0) {
-        const double k = fit(h->title, 0.85 * w);
+        const double k = h->title.fit_scale(0.85 * w);
         const double right = h->x + h->title.width() * k / 2;
         shell::draw_sprite_shadowed(engine::sprites().get("spr_gold_icon"), 0, right + 55, h->y, 1, 1, 0,
                                     engine::colors::white, image_alpha, 0.5 * image_alpha);
     }
     // One size for the three rules: the one that keeps the longest within its width.
     double k = 1;
-    for (const engine::TextImage& t : rules_) k = std::min(k, fit(t, 0.7 * w));
+    for (const engine::TextImage& t : rules_) k = std::min(k, t.fit_scale(0.7 * w));
     for (int i = 0; i < 3; ++i) {
         const engine::TextImage& t = rules_[i];
         const double left = b.left + 70;
@@ -355,7 +353,7 @@ void obj_enter_kostil::draw() {
     if (title.width() <= 0) return;
     auto* panel = room().first<obj_well_enter_panel>();
     const double w = panel ? panel->bbox().right - panel->bbox().left : 1000;
-    const double k = fit(title, 0.85 * w);
+    const double k = title.fit_scale(0.85 * w);
     draw_shadowed_text(title, x, y, k, engine::colors::white, image_alpha);
 }
 

@@ -141,7 +141,6 @@ struct Searcher {
         std::map<std::tuple<int, int, int>, bool> filled;   // (tilt, pull, side) -> filled a goal
         std::vector<Turn> fills;
         std::vector<std::pair<Turn, Result>> wins;
-        int coarse_fills = 0, coarse_tried = 0;
         auto run = [&](const Turn& t, bool coarse) {
             prefix.push_back(t);
             const Result r = try_turns(prefix);
@@ -160,7 +159,6 @@ struct Searcher {
                              r.path.back().second);
             }
             filled[{t.tilt, t.pull, t.side}] = fill;
-            if (coarse) ++coarse_tried, coarse_fills += fill;
             if (coarse && depth == 0) best.grid.add(t, r);
             if (fill && !r.win) fills.push_back(t);
             if (r.win && r.stars == 3) wins.push_back({t, r});
@@ -171,7 +169,6 @@ struct Searcher {
             if (!budget()) break;
             run(t, true);
         }
-        if (depth == 0 && coarse_tried > 0) best.first_shot_hit_rate = double(coarse_fills) / coarse_tried;
         if (!wins.empty()) {
             auto sturdy_win = [&](const Turn& t) {
                 int n = 0;
@@ -240,7 +237,7 @@ json to_json(const SearchResult& r) {
     return {{"won", r.won},
             {"stars", r.stars},
             {"turns", turns},
-            {"first_shot_hit_rate", r.first_shot_hit_rate},
+            {"first_shot_hit_rate", r.grid.hit_rate()},
             {"candidates", r.candidates},
             {"frames", r.last.frames},
             {"unfinished_shots", r.grid.unfinished},

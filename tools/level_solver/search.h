@@ -37,9 +37,8 @@ struct SearchResult {
     bool won = false;
     int stars = 0;
     std::vector<Turn> turns;
-    double first_shot_hit_rate = 0;   // share of the first turn's coarse grid that fills a goal
     int candidates = 0;
-    GridSurvey grid;                   // the first turn's coarse grid
+    GridSurvey grid;                   // the first turn's coarse grid (its hit_rate() is the first-shot hit rate)
     Result last;                       // the replay of the best sequence
 };
 
