@@ -18,9 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-// Every level ships with a layout: a missing one fails.
-constexpr bool kEveryLevelRequired = true;
-
 constexpr int kLevels = 54;
 constexpr double kRoomW = 1152, kRoomH = 2048;
 constexpr double kBubbleMargin = 100;   // closer bubbles pop on their first frame
@@ -58,9 +55,7 @@ TEST(ArcadeTables, EveryLayoutHasItsTableAGoalAndKnownKinds) {
     std::vector<int> missing;
     const std::vector<int> present = present_levels(levels, missing);
     if (!missing.empty()) std::cout << "levels without a layout yet: " << list(missing) << "\n";
-    if (kEveryLevelRequired) {
-        EXPECT_TRUE(missing.empty()) << "levels without a layout: " << list(missing);
-    }
+    EXPECT_TRUE(missing.empty()) << "every level ships with a layout; without one: " << list(missing);
     for (const auto& [key, layout] : levels.items()) {
         const bool numbered = key.find_first_not_of("0123456789") == std::string::npos && !key.empty() &&
                               std::stoi(key) >= 1 && std::stoi(key) <= kLevels;

@@ -446,9 +446,8 @@ TEST(BattleProgram, KillingOneGameMidBattle) {
             EXPECT_EQ(progress.value(key, 0), 0) << key;
     }
     const nlohmann::json* after = instance(run.last, "obj_MP_srv");
-    if (after) {
-        EXPECT_EQ((*after)["bet"], 0) << "no stake stays behind";
-    }
+    ASSERT_NE(after, nullptr) << "the battle client lives on in the menu";
+    EXPECT_EQ((*after)["bet"], 0) << "no stake stays behind";
 
     // Ann started again: her save as before the battle.
     const program_test::Run again = program_test::run_program(pair.dir.path() / "ann", "room_main_menu", {}, {}, 60);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "look_run.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
 
@@ -31,12 +32,7 @@ protected:
     fs::path tables_ = dir_ / "tables";
 };
 
-std::vector<const json*> all_of(const json& dump, const std::string& type) {
-    std::vector<const json*> out;
-    for (const json& i : dump["instances"])
-        if (i["type"] == type) out.push_back(&i);
-    return out;
-}
+using look_test::of_type;
 
 // Level 1 in the level editor: the shelf Ctrl-dragged 200 px right with G
 // raising its goal, saved; levels.json changes in that record only, and the
@@ -72,10 +68,10 @@ TEST_F(EditorProgram, ALevelEditSavedIsPlayedByTheNextRun) {
     const auto play = run_program(dir_.path(), "", {"entered_menu=1"}, {}, 500, "1152x2048", "--level 1");
     ASSERT_TRUE(play.last.is_object());
     EXPECT_EQ(play.last["room"], "room_arkade_stage");
-    const auto shelves = all_of(play.last, "obj_shelf");
+    const auto shelves = of_type(play.last, "obj_shelf");
     ASSERT_EQ(shelves.size(), 1u);
-    EXPECT_NEAR((*shelves[0])["x"].get<double>(), 380, 0.5);
-    EXPECT_EQ((*shelves[0])["goal"], 2);
+    EXPECT_NEAR(shelves[0]["x"].get<double>(), 380, 0.5);
+    EXPECT_EQ(shelves[0]["goal"], 2);
 }
 
 // A chunk saved from the well editor ends with its table and comes back in
@@ -93,8 +89,8 @@ TEST_F(EditorProgram, AChunkSavedComesBackInTheNextRunsEditor) {
                                    {"430 tap obj_btn_rigth_select_level", "470 dump reopened"}, 480, "1152x2048",
                                    "--os windows");
     ASSERT_TRUE(again.at.at("reopened").is_object());
-    EXPECT_TRUE(all_of(again.at.at("reopened"), "obj_shelf").empty()) << "the emptied chunk stays empty";
-    EXPECT_EQ(all_of(again.at.at("reopened"), "obj_table").size(), 1u);
+    EXPECT_TRUE(of_type(again.at.at("reopened"), "obj_shelf").empty()) << "the emptied chunk stays empty";
+    EXPECT_EQ(of_type(again.at.at("reopened"), "obj_table").size(), 1u);
 }
 
 // A decoration dragged in the background editor and saved stands moved in
@@ -128,7 +124,7 @@ TEST_F(EditorProgram, APhoneBuildShowsAndTakesNoDeveloperControl) {
         EXPECT_EQ((*dump)["room"], "room_main_menu");
         for (const char* t : {"obj_btn_level_editor", "obj_btn_bg_editor", "obj_btn_well_editor", "obj_btn_test",
                               "obj_btn_well_type", "obj_btn_play_well_dbg", "obj_btn_ads_test"})
-            for (const json* b : all_of(*dump, t)) EXPECT_FALSE((*b)["active"].get<bool>()) << t;
+            for (const json& b : of_type(*dump, t)) EXPECT_FALSE(b["active"].get<bool>()) << t;
     }
 }
 

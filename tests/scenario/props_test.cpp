@@ -291,7 +291,7 @@ TEST(Piston, AKickWithNothingOnItRisesLittleHigherThanOneWithACoin) {
         p.run(30);
         if (loaded) p.drop_coin(400, 1320);
         else piston.porshen_field->sensor = 1;
-        p.run_until([&] { return piston.kicks >= 1; }, 200);
+        EXPECT_GE(p.run_until([&] { return piston.kicks >= 1; }, 200), 0) << (loaded ? "loaded" : "empty") << ": it kicks";
         double top = piston.y;
         for (int i = 0; i < 200; ++i, p.run(1)) top = std::min(top, piston.y);
         return 1400 - top;
@@ -299,6 +299,7 @@ TEST(Piston, AKickWithNothingOnItRisesLittleHigherThanOneWithACoin) {
     const double with_coin = rise(true), empty = rise(false);
     EXPECT_GT(with_coin, 200);
     EXPECT_LT(with_coin, 400);
+    EXPECT_GT(empty, with_coin) << "nothing on it, the same kick lifts it higher";
     EXPECT_LT(empty, with_coin * 1.4) << "an empty plate must not fly off (at a coin's mass it left the room)";
 }
 
