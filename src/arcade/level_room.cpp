@@ -60,6 +60,13 @@ std::optional<Pose> read_record(const json& rec, const std::string& where) {
 
 }  // namespace
 
+const json* pick_up_records(int level) {
+    const json& table = shell::arcade_pick_ups_struct;
+    if (!table.is_array() || level < 0 || level >= int(table.size())) return nullptr;
+    const json& e = table[std::size_t(level)];
+    return e.is_object() && e.contains("obj") && e["obj"].is_array() ? &e["obj"] : nullptr;
+}
+
 const json* level_records(int level, const std::string& kind) {
     const json& table = shell::level_data;
     auto lv = table.find(std::to_string(level));
@@ -128,13 +135,12 @@ void ensure_pick_up_flags() {
 
 void create_level_pick_ups(engine::Room& room) {
     const int n = G().select_edit_room;
-    const json& table = shell::arcade_pick_ups_struct;
-    if (!table.is_array() || n < 0 || n >= int(table.size()) || !table[n].is_object() || !table[n].contains("obj") ||
-        !table[n]["obj"].is_array()) {
+    const json* entry = pick_up_records(n);
+    if (!entry) {
         shell::sd("pick-up entry " + std::to_string(n) + " cannot be read error when load well level");
         return;
     }
-    const json& recs = table[n]["obj"];
+    const json& recs = *entry;
     const json& flags = G().bonus_arcade_coins;
     const json* mine = flags.is_array() && n < int(flags.size()) ? &flags[n] : nullptr;
     if (!mine || !mine->is_array() || mine->size() != recs.size()) {

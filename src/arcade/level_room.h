@@ -28,6 +28,9 @@ inline constexpr int kMapRoomWidth = 1200, kMapRoomHeight = 2133;
 void level_load_create(engine::Room& room, const std::string& kind);
 // The records of one kind in the current level's layout; null when none.
 const nlohmann::json* level_records(int level, const std::string& kind);
+// The records of entry `level` of the pick-up table; null when it has no
+// readable "obj" list.
+const nlohmann::json* pick_up_records(int level);
 // The sum of the loaded goals of a level's layout (what the controller will find).
 double layout_goal_total(int level);
 // The creation code of room_arkade_stage, steps in order.

@@ -56,13 +56,12 @@ void level_editor_creation(engine::Room& r) {
     arcade::place_level_table(r);
     // Every pick-up of the level, collected or not.
     const int n = shell::G().select_edit_room;
-    const nlohmann::json& picks = shell::arcade_pick_ups_struct;
-    if (!picks.is_array() || n < 0 || n >= int(picks.size()) || !picks[std::size_t(n)].is_object() ||
-        !picks[std::size_t(n)].contains("obj") || !picks[std::size_t(n)]["obj"].is_array()) {
+    const nlohmann::json* picks = arcade::pick_up_records(n);
+    if (!picks) {
         engine::log_line("no pick-up entry " + std::to_string(n) + " error when load well level");
         return;
     }
-    for (std::size_t i = 0; i < picks[std::size_t(n)]["obj"].size(); ++i) arcade::create_pick_up(r, n, int(i));
+    for (std::size_t i = 0; i < picks->size(); ++i) arcade::create_pick_up(r, n, int(i));
 }
 
 void bg_editor_creation(engine::Room& r) {

@@ -274,15 +274,19 @@ void obj_n_coin::step() {
     prev_x_ = x;
 }
 
+void obj_n_coin::preview_spin_push(phys::Body& b) {
+    const double move = x - prev_x_;
+    if (move != 0) last_push_sign = move > 0 ? 1 : -1;
+    if (last_push_sign != 0) b.apply_impulse({x, y}, {4.0 * last_push_sign, 0});
+}
+
 // The classic spin assist: a coin spinning fast one way while it flies is
 // nudged sideways by the tilt of the table (a ghost preview along its motion).
 void obj_n_coin::spin_assist(phys::Body& b) {
     if (b.angular_velocity() >= -150) return;
     engine::Room& r = room();
     if (ghost_coin) {
-        const double move = x - prev_x_;
-        if (move != 0) last_push_sign = move > 0 ? 1 : -1;
-        if (last_push_sign != 0) b.apply_impulse({x, y}, {4 * last_push_sign, 0});
+        preview_spin_push(b);
     } else if (obj_n_joystick* hand = r.first<obj_n_joystick>(); hand && hand->coin.get() == this) {
         engine::Instance* table = hand->my_table.get();
         if (!table) table = r.first<obj_table>();

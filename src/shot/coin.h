@@ -97,6 +97,9 @@ protected:
     virtual void landing_check();
     // Each frame of flight before the rest: the sideways nudge of a fast-spinning coin.
     virtual void spin_assist(phys::Body& body);
+    // A spinning preview coin is nudged by 4 along its horizontal motion
+    // (the previous way when it did not move sideways).
+    void preview_spin_push(phys::Body& body);
     void credit_new_coin(obj_data_obj_full_edit* goal);
     void props_step();
     void collect(engine::Instance& pick_up);

@@ -121,7 +121,8 @@ void obj_well_bonus_timer::dump_fields(nlohmann::json& j) const {
 
 // ---------------------------------------------------------------- the tile
 
-bool obj_btn_bonus::locked() { return gameProgress.num("Room_3", 0) == 0; }
+// The bonus run is a well run: it opens with the well.
+bool obj_btn_bonus::locked() { return shell::mode_locked(1); }
 
 void obj_btn_bonus::on_create() {
     obj_btn::on_create();

@@ -114,9 +114,7 @@ void obj_n_coin_well::landing_check() {
 void obj_n_coin_well::spin_assist(phys::Body& b) {
     if (std::fabs(b.angular_velocity()) <= 150) return;
     if (ghost_coin) {
-        const double move = x - prev_x_;
-        if (move != 0) last_push_sign = move > 0 ? 1 : -1;
-        if (last_push_sign != 0) b.apply_impulse({x, y}, {4.0 * last_push_sign, 0});
+        preview_spin_push(b);
         return;
     }
     if (!_new) return;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "arcade/level_room.h"
 #include "shell/builtin_tables.h"
 
 namespace arcade_play {
@@ -22,13 +23,11 @@ nlohmann::json LevelReport::to_json() const {
 
 namespace {
 
-int pick_up_records(int level) {
+int pick_up_count(int level) {
     if (!shell::arcade_pick_ups_struct.is_array() || shell::arcade_pick_ups_struct.empty())
         shell::load_well_and_pick_up_tables();
-    const nlohmann::json& t = shell::arcade_pick_ups_struct;
-    if (!t.is_array() || level < 0 || level >= int(t.size())) return 0;
-    const nlohmann::json& e = t[level];
-    return e.contains("obj") && e["obj"].is_array() ? int(e["obj"].size()) : 0;
+    const nlohmann::json* recs = arcade::pick_up_records(level);
+    return recs ? int(recs->size()) : 0;
 }
 
 std::string shot_text(const Turn& t) {
@@ -47,7 +46,7 @@ LevelReport judge_level(LevelPlayer& player, int level, const std::vector<Turn>&
     row.frames = win.frames;
     row.first_shot_hit_rate = grid.hit_rate();
     row.pick_ups_touched = grid.pick_ups_touched;
-    row.pick_ups = pick_up_records(level);
+    row.pick_ups = pick_up_count(level);
     row.unfinished_shots = grid.unfinished;
     std::vector<std::string> faults;
     if (!row.won) faults.push_back("no win");
