@@ -107,12 +107,20 @@ TEST(RewardWellLook, TheTileTheIntroTheButtonAndTheDialogInBothLanguages) {
         const std::string name = r.look->name;
         if (name.rfind("tile", 0) == 0) {
             EXPECT_EQ(state["room"], "room_main_menu") << r.shot;
+            const auto tile = look_test::of_type(state, "obj_btn_bonus");
+            ASSERT_EQ(tile.size(), 1u) << r.shot;
+            EXPECT_EQ(tile[0]["locked"], name == "tile_locked") << r.shot;
             continue;
         }
         EXPECT_EQ(state["room"], "room_well") << r.shot;
         const auto button = look_test::of_type(state, "obj_well_reward");
         ASSERT_EQ(button.size(), 1u) << r.shot;
         EXPECT_EQ(button[0]["lit"], r.look->record >= 10) << r.shot;
+        // The panel the look is of is still open at the end of the run.
+        EXPECT_EQ(look_test::of_type(state, "obj_well_enter_panel").size(), name.rfind("intro", 0) == 0 ? 1u : 0u)
+            << r.shot;
+        EXPECT_EQ(look_test::of_type(state, "obj_well_reward_panel").size(), name.rfind("dialog", 0) == 0 ? 1u : 0u)
+            << r.shot;
     }
 }
 
