@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/game.h"
 #include "engine/gfx.h"
@@ -74,6 +76,76 @@ const std::vector<engine::Rect>& table_boxes(engine::Room& room) {
     return boxes;
 }
 
+// A body's extent across the room: a coin's from its pose, anything else's box.
+std::pair<double, double> x_range(const phys::Body& b) {
+    const auto* inst = static_cast<const engine::Instance*>(b.owner());
+    if (inst && dynamic_cast<const obj_n_coin*>(inst)) {
+        const double a = engine::degtorad(b.rotation());
+        const double half =
+            (tuning::kCoinWidth * std::fabs(std::cos(a)) + tuning::kCoinHeight * std::fabs(std::sin(a))) / 2;
+        const double cx = b.center().x;
+        return {cx - half, cx + half};
+    }
+    if (inst) {
+        const engine::Rect r = inst->bbox();
+        return {r.left, r.right};
+    }
+    return {-1e9, 1e9};
+}
+
+// The coins tipping over an edge, found once a frame: a coin with nothing
+// resting on it whose centre lies beyond the span it rests on (where it
+// overlaps, across the room, the bodies under it, however tilted it is now:
+// a coin rocking on one corner can still fall back flat). Nothing holds it
+// there: a coin past the shelf's end, the top coin sliding off a column.
+const std::unordered_set<const phys::Body*>& tipping_coins(engine::Room& room) {
+    static std::uint64_t cached_world = 0;
+    static int cached_frame = -1;
+    static std::unordered_set<const phys::Body*> tipping;
+    const phys::World* w = room.physics();
+    const int frame = engine::game().frame();
+    if (!w) {
+        tipping.clear();
+        return tipping;
+    }
+    if (cached_world == w->serial() && cached_frame == frame) return tipping;
+    cached_world = w->serial();
+    cached_frame = frame;
+    tipping.clear();
+    struct Support {
+        double lo = 0, hi = 0;   // the span it rests on, world x
+        bool any = false;
+        bool loaded = false;     // a coin rests on it
+    };
+    std::unordered_map<const phys::Body*, Support> coins;
+    for (obj_n_coin* c : room.all<obj_n_coin>())
+        if (const phys::Body* b = c->body(); b && b->enabled()) coins[b];
+    for (const phys::Contact& ct : w->contacts()) {
+        if (ct.sensor || ct.point_count == 0 || !ct.body_a || !ct.body_b) continue;
+        // The normal runs from a to b, y down the room: one of them rests on the other.
+        const phys::Body* upper = ct.body_a;
+        const phys::Body* lower = ct.body_b;
+        if (ct.normal.y < -tuning::kSupportNormal) std::swap(upper, lower);
+        else if (ct.normal.y <= tuning::kSupportNormal) continue;
+        if (auto it = coins.find(lower); it != coins.end()) it->second.loaded = true;
+        auto it = coins.find(upper);
+        if (it == coins.end()) continue;
+        const auto [ul, uh] = x_range(*upper);
+        const auto [ll, lh] = x_range(*lower);
+        Support& s = it->second;
+        const double lo = std::max(ul, ll), hi = std::min(uh, lh);
+        s.lo = s.any ? std::min(s.lo, lo) : lo;
+        s.hi = s.any ? std::max(s.hi, hi) : hi;
+        s.any = true;
+    }
+    for (const auto& [body, s] : coins) {
+        if (!s.any || s.loaded) continue;
+        const double x = body->center().x;
+        if (x < s.lo - tuning::kTipMargin || x > s.hi + tuning::kTipMargin) tipping.insert(body);
+    }
+    return tipping;
+}
+
 void add_achievement(const std::string& id, double step) {
     if (gameProgress.num(id + "_progress") >= 0) meta::ach_complete(id, step);
 }
@@ -119,6 +191,7 @@ void obj_n_coin::on_create() {
         if (r == "room_play") w->set_rest_rule(tuning::kClassicRestSpeed, tuning::kRestSpin, tuning::kClassicRestFrames);
         else w->set_rest_rule(tuning::kRestSpeed, tuning::kRestSpin, tuning::kRestFrames);
     }
+    tip_rule_ = r == "room_play";
     prev_x_ = x;
     coin_base_particle(*this);
 }
@@ -254,6 +327,9 @@ void obj_n_coin::step() {
     if (rst >= 0 && speed_now() > 0) {
         place(start_x, start_y, start_rot);
         if (++pin_count_ > rst + 5) rst = -1;
+        // In the classic room the tower does not come to rest while a pin
+        // still holds a coin (it would sleep a step away from its place).
+        else if (tip_rule_) body()->hold_from_rest();
     }
 
     // The plus label rises and fades; the night trail's afterimages fade.
@@ -324,6 +400,11 @@ void obj_n_coin::contact_damping() {
     if (touching.empty() || !shot_done || !b->enabled() || !b->awake()) return;
     const double lin_tol = tuning::kSleepLinear * tuning::kPixelsPerMetre / 60;   // px/frame
     if (b->speed() <= lin_tol && std::fabs(w) <= tuning::kSleepAngular) return;
+    // A coin tipping over its support falls at gravity's own pace and is not at rest.
+    if (tip_rule_ && tipping_coins(room()).count(b)) {
+        b->hold_from_rest();
+        return;
+    }
 
     // A coin that speeds up (or spins up) is falling or tipping over: never braked.
     const bool speeding = b->speed() > last_speed, spinning_up = std::fabs(w) > last_spin;

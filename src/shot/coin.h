@@ -109,6 +109,7 @@ protected:
 
     std::vector<engine::Ref<engine::Instance>> touching_;   // solid contacts of the last physics update
     double last_speed_ = 0, last_spin_ = 0;   // speed (px/frame) and |spin| (deg/s) after the last damping
+    bool tip_rule_ = false;       // a coin tipping over its support is left to gravity (the classic room)
     int pin_count_ = 0;           // frames held by the rebuild pin
     double prev_x_ = 0;
     struct Afterimage {

@@ -52,12 +52,14 @@ const Shot kShots[] = {
     // tipping point, where it comes to rest (it fell after 423 frames while
     // the rest rule waited for 0.1 px a frame).
     {"late hit on a 22-coin tower leaning left, which stands", {{22, -5}}, 260, 0, Kind::hit, 300, 3},
-    // The slowest of the sweeps in tuning.h, both over their targets: the
-    // tower creeps at its tipping point above the rest limits before it
-    // falls (loss at 394 frames); the coin comes down beside the shelf's end,
-    // slides to its edge and tips over, then teeters on the table's end
-    // before it drops out of the room (next coin at 346).
-    {"slowest collapse: a 22-coin tower leaning left", {{22, -5}}, 310, 0, Kind::collapse, 420, 22},
+    // The slowest of the sweeps in tuning.h (bench/settle_sweep). The
+    // collapse: the coin lands beside the tower's foot and leaves it
+    // rocking at its tipping point, from where it falls at gravity's pace
+    // (loss at 354 frames). The miss, still over its target: the coin comes
+    // down beside the shelf's end, slides to its edge and tips over, then
+    // teeters on the table's end before it drops out of the room (next coin
+    // at 352).
+    {"slowest collapse: a 22-coin tower leaning left", {{22, -5}}, 310, -80, Kind::collapse, 360, 22},
     {"slowest sideways miss: past a 45-coin tower", {{45}}, 400, -80, Kind::miss, 370, 1},
 };
 
@@ -159,6 +161,37 @@ TEST(ShotSettle, ATouchingPairFallsFreely) {
     EXPECT_NEAR(alone.y - 300, free_fall, 0.01 * free_fall);
     EXPECT_GE(upper.y - 300, 0.9 * free_fall);
     EXPECT_GE(lower.y - 330, 0.9 * free_fall);
+}
+
+// A coin sliding off either end of the shelf is not braked once its centre
+// is past the edge: it tips over and leaves at gravity's pace, keeping its
+// way across (damped there, one sliding out at 6 px a frame took 36 frames
+// to drop below the shelf and came down 33 px past its end).
+TEST(ShotSettle, ACoinSlidingOffTheShelfsEndIsNotBraked) {
+    for (const double speed : {6.0, -6.0, 8.0, -8.0}) {
+        PlayRoom p;
+        ASSERT_GE(p.wait_ready(), 0);
+        const engine::Rect shelf = p.shelf().bbox();
+        const double edge = speed > 0 ? shelf.right : shelf.left;
+        obj_n_coin& c = p.drop_coin(edge - std::copysign(8, speed), shelf.top - 15.2);
+        c.body()->set_linear_velocity({speed, 0});
+        const int id = c.id();
+        bool rested = false;
+        double past = 0;
+        const int off = p.run_until([&] {
+            obj_n_coin* k = p.find_coin(id);
+            rested = rested || (k && k->at_rest());
+            if (k) past = std::copysign(1, speed) * (k->x - edge);
+            return !k || k->y > shelf.bottom + 60;
+        },
+                                    600);
+        std::printf("a coin sliding off the shelf at %+.0f px a frame: below it after %d frames, %.1f px past its end\n",
+                    speed, off, past);
+        EXPECT_FALSE(rested) << speed;
+        ASSERT_GE(off, 0) << speed;
+        EXPECT_LE(off, 30) << speed;
+        EXPECT_GE(past, 50) << speed;
+    }
 }
 
 // A tower at rest stays exactly where it is.
