@@ -72,21 +72,39 @@
 // Sweep of 180 shots at a 45-coin tower and 22-coin towers leaning 5 px a
 // coin either way (pulls 210 to 400 px by 10, sideways -80, 0, 80): 26
 // collapses (37), the slowest loss after 394 frames (496), 1 over the 6 s
-// of the target (15); 153 misses, the slowest gives the next coin after 346
-// (311), 3 over 5 s (3). A second sweep (22-coin towers leaning 4 and 6 px
+// of the target (15); 153 misses, the slowest gives the next coin after 311
+// (311), 2 over 5 s (3). A second sweep (22-coin towers leaning 4 and 6 px
 // either way, a 30-coin column, a 20-coin tower leaning left): slowest loss
 // 356 (426), none over 6 s (4); slowest miss 332 (342), 2 over 5 s (6).
+// The classic launch table is 50 px shorter on its left end (its body and
+// its art in table.cpp and tools/art; the hand stays where it was): a coin that tips
+// off the shelf's end used to land on the table's corner and teeter there
+// for 30 to 50 frames before it dropped out of the room; now most drop past
+// it. With the 420 px table the sweep's slowest miss took 346 frames, 3 over
+// 5 s. Cut by 40, 60 or 80: slowest miss 314, 307, 304, but at 60 and 80 a
+// collapse's debris takes another path and one more loss comes after 361.
 // Where the time of the slowest goes: every slow case is a body near an
 // unstable balance. A collapse (loss at 394): the coin lands at 95, bounces
 // down to the shelf by 165, the tower creeps at 0.2 to 0.5 px a frame for
 // 50 frames (above the rest limits), tips over in 60 (the fourth scored
 // coin breaks at 274), the rest of it and the coins sliding along the shelf
 // need 90 more; then the rest rule's 10 frames and the post-shot wait's 20.
-// A miss (346): the coin lands at 67, slides off the tower's top, falls to
+// A miss (311): the coin lands at 67, slides off the tower's top, falls to
 // the shelf's end, slows almost to rest at its edge and tips over (about
-// 60 frames), teeters on the launch table's end (35) and drops out of the
-// room (25); then the wait and the supply flight (60 in all). Its falls
-// and its tipping run at gravity's own pace.
+// 60 frames), drops past the table's end out of the room (it teetered on
+// the longer table's corner for 35 more); then the wait and the supply
+// flight (60 in all). Its falls and its tipping run at gravity's own pace.
+// Classic room geometry tried and dropped (both sweeps): a 8 or 16 px
+// chamfer on the shelf's top corners (coins hang on the slope: 5 to 6 misses
+// over 5 s, a loss at 524); wood friction 0.5 (misses up to 346, loss 414);
+// a 20 px chamfer on the table's left corner (3 over, 325); the shelf 30 to
+// 110 px shorter on the right, with the table cut by 60 (at 90: a single
+// miss over 5 s in each sweep, 302 and 321, every loss within 355), but a
+// shelf that short is a harder game: the scripted player of shot_tower_test
+// builds 8 coins instead of 15, and coins laid on its right part fall off.
+// What is left over 5 s after the table cut is a coin landing upright beside
+// the tower and tipping at gravity's pace, or sliding down a leaning tower's
+// side for 100 frames before it lands.
 // Tried and dropped (same sweep, slowest loss): with the general rule, no
 // settling at all, settling at 6 or 12/s, settling below 0.3 px a frame,
 // the speeding-up test smoothed over a few frames, settling only while a

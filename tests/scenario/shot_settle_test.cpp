@@ -116,10 +116,11 @@ const Shot kShots[] = {
     // The slowest of the sweeps in tuning.h, both over their targets: the
     // tower creeps at its tipping point above the rest limits before it
     // falls (loss at 394 frames); the coin comes down beside the shelf's end,
-    // slides to its edge and tips over, then teeters on the table's end
-    // before it drops out of the room (next coin at 346).
+    // slides to its edge and tips over, then drops past the table's shorter
+    // end out of the room (next coin at 311; 346 while it teetered on the
+    // table's corner).
     {"slowest collapse: a 22-coin tower leaning left", {{22, -5}}, 310, 0, Kind::collapse, 420, 22},
-    {"slowest sideways miss: past a 45-coin tower", {{45}}, 400, -80, Kind::miss, 370, 1},
+    {"slowest sideways miss: past a 45-coin tower", {{45}}, 400, -80, Kind::miss, 330, 1},
 };
 
 TEST(ShotSettle, RecordedShotsResolveInSeconds) {
