@@ -102,6 +102,9 @@
 // Classic room geometry tried and dropped (both sweeps): a 8 or 16 px
 // chamfer on the shelf's top corners (coins hang on the slope: 5 to 6 misses
 // over 5 s, a loss at 524); wood friction 0.5 (misses up to 346, loss 414);
+// the shelf's friction alone at 1.0 or 0.65 (with the shorter table and the
+// quicker flight: slowest loss 382 or 396, at 1.0 one more over 6 s in the
+// second sweep, misses as now);
 // a 20 px chamfer on the table's left corner (3 over, 325); the shelf 30 to
 // 110 px shorter on the right, with the table cut by 60 (at 90: a single
 // miss over 5 s in each sweep, 302 and 321, every loss within 355), but a
