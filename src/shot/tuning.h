@@ -62,7 +62,8 @@
 // in frames from the release (in brackets: with the general rule in the
 // classic room): a clean landing on 1, 20 and 45 coins rests 26, 45 and 39
 // frames after its touch-down (36, 68, 48); misses past a 45-coin tower and
-// a leaning 22-coin tower give the next coin after 289 and 227 (218, 238);
+// a leaning 22-coin tower give the next coin after 227 and 219 (218, 238;
+// 289 and 227 with the longer table and the slower supply flight);
 // a hit on a 45-coin tower rests after 175 (193); a hit that topples a
 // leaning 22-coin tower ends in the loss after 302 (315); the late hit on it
 // now leaves it standing, at rest after 143 (it fell, loss at 423); a coin
@@ -72,21 +73,48 @@
 // Sweep of 180 shots at a 45-coin tower and 22-coin towers leaning 5 px a
 // coin either way (pulls 210 to 400 px by 10, sideways -80, 0, 80): 26
 // collapses (37), the slowest loss after 394 frames (496), 1 over the 6 s
-// of the target (15); 153 misses, the slowest gives the next coin after 346
-// (311), 3 over 5 s (3). A second sweep (22-coin towers leaning 4 and 6 px
-// either way, a 30-coin column, a 20-coin tower leaning left): slowest loss
-// 356 (426), none over 6 s (4); slowest miss 332 (342), 2 over 5 s (6).
+// of the target (15); 153 misses, the slowest gives the next coin after 299
+// (311), none over 5 s (3). A second sweep (22-coin towers leaning 4 and 6
+// px either way, a 30-coin column, a 20-coin tower leaning left): slowest
+// loss 356 (426), none over 6 s (4); slowest miss 320 (342), 2 over 5 s (6).
+// Two classic-only changes took the misses there from 346 (3 over 5 s in
+// the first sweep, 332 and 2 over in the second):
+// - The launch table is 50 px shorter on its left end (its body and its art
+//   in table.cpp and tools/art; the hand stays where it was): a coin that
+//   tips off the shelf's end used to land on the table's corner and teeter
+//   there for 30 to 50 frames before it dropped out of the room; now most
+//   drop past it (slowest miss 311, 2 over). Cut by 40, 60 or 80: 314, 307,
+//   304, but at 60 and 80 a collapse's debris takes another path and one
+//   more loss comes after 361.
+// - The supply flight is a quicker, lower toss, handing over at frame 26
+//   instead of 38 (counter.h): 12 frames off every charged turn.
 // Where the time of the slowest goes: every slow case is a body near an
 // unstable balance. A collapse (loss at 394): the coin lands at 95, bounces
 // down to the shelf by 165, the tower creeps at 0.2 to 0.5 px a frame for
 // 50 frames (above the rest limits), tips over in 60 (the fourth scored
 // coin breaks at 274), the rest of it and the coins sliding along the shelf
 // need 90 more; then the rest rule's 10 frames and the post-shot wait's 20.
-// A miss (346): the coin lands at 67, slides off the tower's top, falls to
+// A miss (299): the coin lands at 67, slides off the tower's top, falls to
 // the shelf's end, slows almost to rest at its edge and tips over (about
-// 60 frames), teeters on the launch table's end (35) and drops out of the
-// room (25); then the wait and the supply flight (60 in all). Its falls
-// and its tipping run at gravity's own pace.
+// 60 frames), drops past the table's end out of the room (it teetered on
+// the longer table's corner for 35 more); then the wait and the supply
+// flight (48 in all). Its falls and its tipping run at gravity's own pace.
+// Classic room geometry tried and dropped (both sweeps): a 8 or 16 px
+// chamfer on the shelf's top corners (coins hang on the slope: 5 to 6 misses
+// over 5 s, a loss at 524); wood friction 0.5 (misses up to 346, loss 414);
+// the shelf's friction alone at 1.0 or 0.65 (with the shorter table and the
+// quicker flight: slowest loss 382 or 396, at 1.0 one more over 6 s in the
+// second sweep, misses as now);
+// a 20 px chamfer on the table's left corner (3 over, 325); the shelf 30 to
+// 110 px shorter on the right, with the table cut by 60 (at 90: a single
+// miss over 5 s in each sweep, 302 and 321, every loss within 355), but a
+// shelf that short is a harder game: the scripted player of shot_tower_test
+// builds 8 coins instead of 15, and coins laid on its right part fall off.
+// What is left over 5 s (second sweep: 313 and 320) is a coin landing
+// upright beside the tower and tipping at gravity's pace, or sliding down a
+// leaning tower's side for 100 frames before it lands. A shelf 10 to 30 px
+// shorter on the left (the debris of a left-leaning collapse lands on its
+// end) made losses slower (388 to 436).
 // Tried and dropped (same sweep, slowest loss): with the general rule, no
 // settling at all, settling at 6 or 12/s, settling below 0.3 px a frame,
 // the speeding-up test smoothed over a few frames, settling only while a

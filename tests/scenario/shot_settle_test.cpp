@@ -113,13 +113,14 @@ const Shot kShots[] = {
     // tipping point, where it comes to rest (it fell after 423 frames while
     // the rest rule waited for 0.1 px a frame).
     {"late hit on a 22-coin tower leaning left, which stands", {{22, -5}}, 260, 0, Kind::hit, 300, 3},
-    // The slowest of the sweeps in tuning.h, both over their targets: the
-    // tower creeps at its tipping point above the rest limits before it
-    // falls (loss at 394 frames); the coin comes down beside the shelf's end,
-    // slides to its edge and tips over, then teeters on the table's end
-    // before it drops out of the room (next coin at 346).
+    // The slowest of the first sweep in tuning.h. The tower creeps at its
+    // tipping point above the rest limits before it falls (loss at 394
+    // frames, over the target); the coin comes down beside the shelf's end,
+    // slides to its edge and tips over, then drops past the table's shorter
+    // end out of the room (next coin at 299; 346 while it teetered on the
+    // longer table's corner and the supply flight took 12 frames more).
     {"slowest collapse: a 22-coin tower leaning left", {{22, -5}}, 310, 0, Kind::collapse, 420, 22},
-    {"slowest sideways miss: past a 45-coin tower", {{45}}, 400, -80, Kind::miss, 370, 1},
+    {"slowest sideways miss: past a 45-coin tower", {{45}}, 400, -80, Kind::miss, 300, 1},
 };
 
 TEST(ShotSettle, RecordedShotsResolveInSeconds) {
