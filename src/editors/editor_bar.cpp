@@ -87,6 +87,16 @@ void const_obj_reset() {
     }
 }
 
+void clear_layout(bool pick_ups) {
+    engine::Room& r = engine::game().room();
+    for (const std::string& kind : G().obj_edit_list)
+        for (engine::Instance* i : r.all_named(kind)) i->destroy();
+    if (pick_ups)
+        for (const std::string& kind : G().well_pick_up_items)
+            for (engine::Instance* i : r.all_named(kind)) i->destroy();
+    const_obj_reset();
+}
+
 // ---------------------------------------------------------------- base
 
 void editor_button::step() {
@@ -122,17 +132,11 @@ void obj_btn_reset::step() {
 
 void obj_btn_reset::user_event(int n) {
     if (n != 15) return;
-    engine::Room& r = room();
     if (in_bg_editor()) {
-        for (shot::obj_anim* d : r.all<shot::obj_anim>()) d->destroy();
+        for (shot::obj_anim* d : room().all<shot::obj_anim>()) d->destroy();
         return;
     }
-    for (const std::string& kind : G().obj_edit_list)
-        for (engine::Instance* i : r.all_named(kind)) i->destroy();
-    if (in_well_editor())
-        for (const std::string& kind : G().well_pick_up_items)
-            for (engine::Instance* i : r.all_named(kind)) i->destroy();
-    const_obj_reset();
+    clear_layout(in_well_editor());
 }
 
 // ---------------------------------------------------------------- create

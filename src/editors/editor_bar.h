@@ -128,5 +128,8 @@ class obj_scale : public engine::Instance {
 // Every launch table to its editing place (672, 1551), upright; every coin
 // onto it.
 void const_obj_reset();
+// Reset: every level object (and, with `pick_ups`, every well pick-up) goes,
+// and the tables and coins return to their editing places.
+void clear_layout(bool pick_ups);
 
 }  // namespace editors

@@ -134,13 +134,7 @@ void obj_btn_well_new_level::user_event(int n) {
 }
 
 void obj_btn_well_reset::user_event(int n) {
-    if (n != 15) return;
-    engine::Room& r = room();
-    for (const std::string& kind : G().obj_edit_list)
-        for (engine::Instance* i : r.all_named(kind)) i->destroy();
-    for (const std::string& kind : G().well_pick_up_items)
-        for (engine::Instance* i : r.all_named(kind)) i->destroy();
-    const_obj_reset();
+    if (n == 15) clear_layout(true);
 }
 
 // ---------------------------------------------------------------- pick-ups

@@ -185,6 +185,13 @@ void obj_shkala::draw() {
 
 // ---------------------------------------------------------------- supply flight
 
+namespace {
+
+// The classic room's flight is a quicker, lower toss (see counter.h).
+bool classic_flight(const engine::Room& r) { return r.name() == "room_play"; }
+
+}  // namespace
+
 void obj_fake_coin_controller::on_create() {
     engine::Room& r = room();
     if (obj_counter* c = r.first<obj_counter>()) x = c->x, y = c->y;
@@ -192,7 +199,7 @@ void obj_fake_coin_controller::on_create() {
     start_y = end_y = y;
     const std::string layer = "fake_coin";
     if (!r.has_layer(layer)) engine::log_line("supply flight: room " + r.name() + " has no layer 'fake_coin'");
-    anim = engine::sequence_create(layer, x, y, "fake_coin");
+    anim = engine::sequence_create(layer, x, y, classic_flight(r) ? "fake_coin_classic" : "fake_coin");
     if (engine::Sequence* s = anim.get())
         if (engine::Instance* coin = s->instance_of_track("coin")) {
             coin->image_speed = 0;
@@ -210,7 +217,8 @@ void obj_fake_coin_controller::step() {
         end_y = t->y - 77;
     }
     if (curve_pos <= 1) {
-        const engine::AnimCurve& curve = engine::anim_curve("curve_fake_coin");
+        const engine::AnimCurve& curve =
+            engine::anim_curve(classic_flight(room()) ? "curve_fake_coin_classic" : "curve_fake_coin");
         x = start_x + (end_x - start_x) * curve.channel("x").value(curve_pos);
         y = start_y + (end_y - start_y) * curve.channel("y").value(curve_pos);
         if (room().exists<shell::obj_scr_block>()) {

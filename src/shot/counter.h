@@ -61,7 +61,10 @@ private:
 // (data/curves/curve_fake_coin.json) is over at 0.6 and the animation
 // (data/sequences/fake_coin.json) hands over two frames later, at frame 38:
 // the flight is dead time in every turn that charges a coin, and at a full
-// second it made a miss on a tall tower cost more than five seconds.
+// second it made a miss on a tall tower cost more than five seconds. The
+// classic room flies its own, quicker and lower toss (curve_fake_coin_classic,
+// over at 0.4; fake_coin_classic hands over at frame 26): a miss there gives
+// the next coin 12 frames sooner.
 class obj_fake_coin_controller : public engine::Instance {
     OBJECT(obj_fake_coin_controller, engine::Instance)
     engine::Ref<engine::Instance> target;

@@ -7,7 +7,9 @@
 // the table. The coin flies up and to the left: straight pulls of about 230
 // to 305 px land it on the empty shelf, weaker ones drop short, stronger ones
 // fly over it. The tower then grows up the left side (about 40 coins to the
-// room's top, where a coin flicked above it falls back in).
+// room's top, where a coin flicked above it falls back in). Here the table
+// is 50 px shorter on the left than elsewhere (table.cpp): a coin tipping
+// off the shelf's end drops past it.
 #include "engine/game.h"
 #include "shell/analytics.h"
 #include "shell/main_menu.h"

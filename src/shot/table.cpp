@@ -30,6 +30,12 @@ namespace {
 constexpr double kTableWidth = 420, kTableHeight = 40;
 // The shelf's plank: 356 × 36 px around the origin.
 constexpr double kShelfWidth = 356, kShelfHeight = 36;
+// The classic room's table ends this much sooner on the left (see tuning.h);
+// its own sprites (spr_table_classic, its board and its sideboard) match, and
+// the origin stays where it was, so the hand and the launch point do too.
+constexpr double kClassicTableCut = 50;
+
+bool classic_room(const std::string& r) { return r == "room_play"; }
 
 bool well_room(const std::string& r) { return shell::is_well_room(r); }
 
@@ -62,13 +68,15 @@ obj_lever& make_lever(engine::Instance& father, double mirror) {
 void obj_table::on_create() {
     obj_data_obj_part_edit::on_create();
     hand_dir = "right";
-    sprite_index = engine::sprites().get("spr_table");
+    const bool classic = classic_room(room().name());
+    sprite_index = engine::sprites().get(classic ? "spr_table_classic" : "spr_table");
     image_speed = 0;
     click_angle = image_angle;
     phys::BodyDef d;
     d.kind = phys::BodyKind::static_body;
     phys::FixtureDef f;
-    f.shape = phys::Shape::box(kTableWidth, kTableHeight, {0, kTableHeight / 2});
+    const double cut = classic ? kClassicTableCut : 0;
+    f.shape = phys::Shape::box(kTableWidth - cut, kTableHeight, {cut / 2, kTableHeight / 2});
     f.friction = tuning::kWoodFriction;
     d.fixtures = {f};
     engine::create_body(*this, d);
@@ -167,13 +175,15 @@ void obj_table::draw() {
     namespace gfx = engine::gfx;
     const std::string& r = room().name();
     // In classic and its tutorial the table stands on a sideboard that reaches the floor.
-    if (r == "room_play" || r == "room_study") {
-        const engine::SpriteId stand = engine::sprites().get("spr_table_stand");
+    const bool classic = classic_room(r);
+    if (classic || r == "room_study") {
+        const engine::SpriteId stand = engine::sprites().get(classic ? "spr_table_stand_classic" : "spr_table_stand");
         gfx::sprite_ext(stand, 0, x - 10, y + 124, 1, 1, 0, engine::colors::black, 0.35, gfx::Variant::Silhouette);
         gfx::sprite_ext(stand, 0, x, y + 119, 1, 1, 0, engine::colors::white, 1);
     }
     shell::drawShadowViaShader(*this);
-    gfx::sprite_ext(engine::sprites().get("spr_doska"), 1, x, y, 1, 1, image_angle, image_blend, image_alpha);
+    gfx::sprite_ext(engine::sprites().get(classic ? "spr_doska_classic" : "spr_doska"), 1, x, y, 1, 1, image_angle,
+                    image_blend, image_alpha);
     if (r == "room_arkade_stage" || well_room(r)) draw_gears(*this);
     draw_self();
 }

@@ -66,10 +66,10 @@
 //   Arcade, well and battle rooms keep the general rule (their stored
 //   sequences were found with it).
 // Measured with the recorded shots of tests/scenario/shot_settle_test.cpp,
-// in frames from the release (in brackets: before the tipping rule): a
+// in frames from the release (in brackets: without the tipping rule): a
 // clean landing on 1, 20 and 45 coins rests 26, 45 and 39 frames after its
 // touch-down (the same); misses past a 45-coin tower and a leaning 22-coin
-// tower give the next coin after 293 and 273 (289, 227); a hit on a 45-coin
+// tower give the next coin after 227 and 261 (227, 219); a hit on a 45-coin
 // tower rests after 175 (175); a hit that topples a leaning 22-coin tower
 // ends in the loss after 299 (302); the late hit on it leaves it standing,
 // at rest after 138 (143); a coin dropped on a 60-coin column rests after
@@ -78,28 +78,55 @@
 // 35-coin column at 392 and 395 (the same).
 // The sweeps (bench/settle_sweep; straight and sideways pulls of 210 to 400
 // px by 10 at fixed towers; targets: a miss gives the next coin within 300
-// frames, a collapse ends in the loss within 360):
+// frames, a collapse ends in the loss within 360), every shot within them:
 // - A, a 45-coin column and 22-coin towers leaning 5 px a coin either way
 //   (180 shots): 25 collapses (26), the slowest loss after 354 frames (394),
 //   none over 6 s (1); 154 misses (153), the slowest gives the next coin
-//   after 352 (346), 2 over 5 s (3).
+//   after 297 (299), none over 5 s (none).
 // - B, 22-coin towers leaning 4 px a coin either way, a 30-coin column, a
 //   20-coin tower leaning left (240 shots; towers leaning 6 px a coin fall as
 //   they are laid, their centre 63 px off the bottom coin's): 19 collapses
-//   (17), slowest loss 353 (356), none over (0); 211 misses (212), slowest
-//   miss 302 (332), 1 over (2).
+//   (17), slowest loss 353 (356), none over (none); 211 misses (212),
+//   slowest miss 287 (320), none over (2).
+// With the longer table and the slower supply flight below, the tipping
+// rule alone left A at 352 and 2 misses over 5 s, B at 302 and 1 over.
+// Two classic-only changes, before the tipping rule, took the misses from
+// 346 (3 over 5 s in the first sweep, 332 and 2 over in the second):
+// - The launch table is 50 px shorter on its left end (its body and its art
+//   in table.cpp and tools/art; the hand stays where it was): a coin that
+//   tips off the shelf's end used to land on the table's corner and teeter
+//   there for 30 to 50 frames before it dropped out of the room; now most
+//   drop past it (slowest miss 311, 2 over). Cut by 40, 60 or 80: 314, 307,
+//   304, but at 60 and 80 a collapse's debris takes another path and one
+//   more loss comes after 361.
+// - The supply flight is a quicker, lower toss, handing over at frame 26
+//   instead of 38 (counter.h): 12 frames off every charged turn.
 // Where the time of the slowest goes: every slow case is a body near an
 // unstable balance. The slowest collapse (loss at 354): the coin comes down
 // beside the tower's foot and leaves it rocking at its tipping point; from
 // there it tips at gravity's pace (a 22-coin tower near balance doubles its
 // lean in about 25 frames), about 120 frames to fall, and its coins need
 // about 100 more to leave the room or stop; then the rest rule's 10 frames
-// and the post-shot wait's 20. The slowest miss (352): the coin lands on
-// the shelf's end at 137, slides to its edge and slows to 0.3 px a frame
-// just past balance (20 frames), tips over it (45), lands on the launch
-// table's end near balance again and teeters (20), drops out of the room
-// (47); then the wait and the supply flight (61 in all). Its falls and its
-// tipping run at gravity's own pace.
+// and the post-shot wait's 20. The slowest miss (297): the coin lands on
+// the shelf's end, slides to its edge and slows to 0.3 px a frame just
+// past balance, tips over it at gravity's pace, drops past the table's end
+// out of the room; then the wait and the supply flight (48 in all).
+// Classic room geometry tried and dropped (both sweeps): a 8 or 16 px
+// chamfer on the shelf's top corners (coins hang on the slope: 5 to 6 misses
+// over 5 s, a loss at 524); wood friction 0.5 (misses up to 346, loss 414);
+// the shelf's friction alone at 1.0 or 0.65 (with the shorter table and the
+// quicker flight: slowest loss 382 or 396, at 1.0 one more over 6 s in the
+// second sweep, misses as now);
+// a 20 px chamfer on the table's left corner (3 over, 325); the shelf 30 to
+// 110 px shorter on the right, with the table cut by 60 (at 90: a single
+// miss over 5 s in each sweep, 302 and 321, every loss within 355), but a
+// shelf that short is a harder game: the scripted player of shot_tower_test
+// builds 8 coins instead of 15, and coins laid on its right part fall off.
+// What is left over 5 s (second sweep: 313 and 320) is a coin landing
+// upright beside the tower and tipping at gravity's pace, or sliding down a
+// leaning tower's side for 100 frames before it lands. A shelf 10 to 30 px
+// shorter on the left (the debris of a left-leaning collapse lands on its
+// end) made losses slower (388 to 436).
 // Tried and dropped (same sweep, slowest loss): with the general rule, no
 // settling at all, settling at 6 or 12/s, settling below 0.3 px a frame,
 // the speeding-up test smoothed over a few frames, settling only while a

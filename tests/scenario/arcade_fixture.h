@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -116,26 +118,35 @@ private:
     testing_support::TempDir dir_{"coinshelf_arcade"};
 };
 
-// The game's data with some level records changed, for one test: while it
-// lives, the in-process game and the program (which inherits the
-// environment) read their data from it through COINSHELF_DATA; the
-// in-process tables are read again when it is made and when it ends.
+// The game's data with some level records (and, when asked, the pick-up
+// table) changed, for one test: while it lives, the in-process game and the
+// program (which inherits the environment) read their data from it through
+// COINSHELF_DATA; the in-process tables are read again when it is made and
+// when it ends.
 class LevelData {
 public:
-    explicit LevelData(const std::function<void(nlohmann::json& levels)>& edit) {
+    using Edit = std::function<void(nlohmann::json&)>;
+    explicit LevelData(const Edit& edit_levels, const Edit& edit_pick_ups = {}) : pick_ups_(bool(edit_pick_ups)) {
         namespace fs = std::filesystem;
         fs::create_directories(game());
-        for (const auto& e : fs::directory_iterator(COINSHELF_DATA_DIR))
-            if (e.path().filename() != "levels.json") fs::create_directory_symlink(e.path(), game() / e.path().filename());
-        nlohmann::json levels = nlohmann::json::parse(std::ifstream(fs::path(COINSHELF_DATA_DIR) / "levels.json"));
-        edit(levels);
-        std::ofstream(game() / "levels.json") << levels.dump();
+        std::vector<std::pair<std::string, Edit>> edits = {{"levels.json", edit_levels}};
+        if (pick_ups_) edits.emplace_back("pickups.json", edit_pick_ups);
+        for (const auto& e : fs::directory_iterator(COINSHELF_DATA_DIR)) {
+            const std::string name = e.path().filename().string();
+            if (name != "levels.json" && (name != "pickups.json" || !pick_ups_))
+                fs::create_directory_symlink(e.path(), game() / name);
+        }
+        for (const auto& [name, edit] : edits) {
+            nlohmann::json table = nlohmann::json::parse(std::ifstream(fs::path(COINSHELF_DATA_DIR) / name));
+            edit(table);
+            std::ofstream(game() / name) << table.dump();
+        }
         ::setenv("COINSHELF_DATA", game().c_str(), 1);
-        shell::load_level_and_decoration_tables();
+        reload();
     }
     ~LevelData() {
         ::unsetenv("COINSHELF_DATA");
-        shell::load_level_and_decoration_tables();
+        reload();
     }
     LevelData(const LevelData&) = delete;
     LevelData& operator=(const LevelData&) = delete;
@@ -148,6 +159,12 @@ public:
     const std::filesystem::path& root() const { return dir_.path(); }
 
 private:
+    void reload() const {
+        shell::load_level_and_decoration_tables();
+        if (pick_ups_) shell::load_well_and_pick_up_tables();
+    }
+
+    bool pick_ups_;
     testing_support::TempDir dir_{"coinshelf_level_data"};
 };
 

@@ -282,7 +282,7 @@ TEST_F(ArcadeLevel, TheBackKeyBeforeTheRewardBoxStillPaysTheFirstPass) {
         run(2);
         EXPECT_EQ(room().name(), "room_arcade") << n;
         EXPECT_GT(gameProgress.num("gold"), gold) << n << ": the level's reward was granted once";
-        if (n == 54) EXPECT_FALSE(first<arcade::obj_arkade_comlited>() == nullptr) << "the all-complete panel shows";
+        if (n == 54) { EXPECT_FALSE(first<arcade::obj_arkade_comlited>() == nullptr) << "the all-complete panel shows"; }
     }
 }
 

@@ -125,7 +125,7 @@ TEST_F(ArcadeMap, TheNextStageArrowExplainsWhatIsMissing) {
         ASSERT_TRUE(tooltip()) << c.passed;
         EXPECT_EQ(tooltip()->drw_text, c.text) << c.passed;
         EXPECT_EQ(tooltip()->room_to, c.action) << c.passed;
-        if (c.passed == 9 && c.record == 7) EXPECT_EQ(G().classick_push + G().mod_push, 2);
+        if (c.passed == 9 && c.record == 7) { EXPECT_EQ(G().classick_push + G().mod_push, 2); }
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(ArcadeMap, AnOpenedStageIsPresentedOnlyWhenItIsOpen) {
         G().currentStage = 0;
         G().arcade_complite = c.request;
         enter("room_arcade");
-        if (c.key == -1) EXPECT_EQ(gameProgress.num("openStage2_progress"), -2) << "the reward is taken";
+        if (c.key == -1) { EXPECT_EQ(gameProgress.num("openStage2_progress"), -2) << "the reward is taken"; }
         EXPECT_EQ(right().block, c.plays ? 1 : 0) << c.key;
         if (!c.plays) {
             EXPECT_EQ(G().arcade_complite, c.request) << "the request waits for room end";

@@ -23,16 +23,11 @@
 #include <sstream>
 
 #include "arcade/stage_map.h"
+#include "arcade_fixture.h"
 #include "engine/game.h"
-#include "engine/sprite_loader.h"
-#include "engine/storage.h"
 #include "level_solver/arcade_play.h"
-#include "meta/granting.h"
 #include "program_run.h"
-#include "shell/builtin_tables.h"
-#include "shell/globals.h"
 #include "shell/progress.h"
-#include "shell/startup.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -134,29 +129,19 @@ struct ScriptBuilder {
 // Where the map shows the button of `level` (on its stage's page), in
 // display pixels at 1152 × 2048, rounded to a multiple of 4.
 std::pair<int, int> level_button_point(int level) {
-    testing_support::TempDir dir("coinshelf_map_point");
-    engine::set_data_dir(dir.path());
-    shell::start_as_new_player();
-    meta::load_reward_table();
-    if (engine::sprites().find("spr_coin") == engine::no_sprite)
-        engine::load_sprites(engine::builtin_data_path("sprites").string());
+    arcade_test::ArcadeGame a;
     for (int n = 1; n < level; ++n) shell::gameProgress.set("Room_" + std::to_string(n), 3);
     for (int k = 2; k <= (level - 1) / 9 + 1; ++k) shell::gameProgress.set("openStage" + std::to_string(k) + "_progress", -2);
-    shell::G().select_edit_room = level;
-    shell::G().currentStage = (level - 1) / 9;
-    engine::Game g{nullptr};
-    g.seed(1);
-    engine::declare_all_rooms(g);
-    g.start("room_arcade");
-    for (int i = 0; i < 40; ++i) g.run_frame();
+    a.level(level);
+    a.enter("room_arcade");
+    a.run(40);
     std::pair<int, int> p{-1, -1};
-    for (arcade::obj_arcade_level_btn* b : g.room().all<arcade::obj_arcade_level_btn>())
+    for (arcade::obj_arcade_level_btn* b : a.room().all<arcade::obj_arcade_level_btn>())
         if (b->stage_number == (level - 1) / 9 + 1 && b->number == (level - 1) % 9 + 1) {
             const engine::Rect box = b->bbox();
-            const engine::Vec2 d = g.room_to_display((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+            const engine::Vec2 d = a.g.room_to_display((box.left + box.right) / 2, (box.top + box.bottom) / 2);
             p = {int(std::lround(d.x / 4)) * 4, int(std::lround(d.y / 4)) * 4};
         }
-    g.clear_rooms();
     return p;
 }
 

@@ -3,52 +3,16 @@
 // judge every shipped level the same way (judge_level).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
+#include "arcade_fixture.h"
 #include "engine/log.h"
 #include "level_solver/report.h"
 #include "level_solver/search.h"
-#include "shell/builtin_tables.h"
-#include "support/temp_dir.h"
 
 namespace {
 
 using nlohmann::json;
 
-json rec(double x, double y, int goal = 0, double rot = 0) {
-    return json{{"_x", x}, {"_y", y}, {"_dep", -2}, {"_phyrot", rot}, {"_goal", goal}, {"_exist", 1}};
-}
-
-// The game's data with level 1 as `level_1` and its pick-up entry as `pick_ups`.
-class ChangedData {
-public:
-    ChangedData(const json& level_1, const json& pick_ups) {
-        const std::filesystem::path game = dir_.path() / "game";
-        std::filesystem::create_directories(game);
-        for (const auto& e : std::filesystem::directory_iterator(COINSHELF_DATA_DIR))
-            if (e.path().filename() != "levels.json" && e.path().filename() != "pickups.json")
-                std::filesystem::create_directory_symlink(e.path(), game / e.path().filename());
-        json levels = json::parse(std::ifstream(std::filesystem::path(COINSHELF_DATA_DIR) / "levels.json"));
-        json table = json::parse(std::ifstream(std::filesystem::path(COINSHELF_DATA_DIR) / "pickups.json"));
-        levels["1"] = level_1;
-        table[1]["obj"] = pick_ups;
-        std::ofstream(game / "levels.json") << levels.dump();
-        std::ofstream(game / "pickups.json") << table.dump();
-        setenv("COINSHELF_DATA", game.c_str(), 1);
-        engine::log_quiet() = true;
-        shell::load_level_and_decoration_tables();
-        shell::load_well_and_pick_up_tables();
-    }
-    ~ChangedData() {
-        unsetenv("COINSHELF_DATA");
-        shell::load_level_and_decoration_tables();
-        shell::load_well_and_pick_up_tables();
-    }
-
-private:
-    testing_support::TempDir dir_{"coinshelf_proof"};
-};
+json rec(double x, double y, int goal = 0) { return arcade_test::LevelData::rec(x, y, 0, goal); }
 
 json coin_at(double x, double y) {
     return json::array({json{{"obj", "obj_pick_up_arcade_coin"}, {"x", x}, {"y", y}, {"depth", -1}, {"rot", 0}, {"hand_dir", ""}}});
@@ -79,7 +43,9 @@ TEST(ArcadeProof, AShippedLayoutPassesAndFaultyOnesAreNamed) {
     arcade_play::LevelPlayer player;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ChangedData data(c.layout, c.pick_ups);
+        engine::log_quiet() = true;
+        arcade_test::LevelData data([&](json& levels) { levels["1"] = c.layout; },
+                                   [&](json& table) { table[1]["obj"] = c.pick_ups; });
         const arcade_play::LevelReport row = prove_level_1(player, 200);
         EXPECT_NE(row.verdict.find(c.verdict), std::string::npos) << row.verdict;
         if (std::string(c.verdict) == "ok") {

@@ -58,7 +58,7 @@ TEST_F(ArcadeRules, RaisingOneStarToThreeMovesTheCollectSeries) {
 TEST_F(ArcadeRules, ThirtyTwoStarRisesCompleteSixtyStarsAtSixty) {
     for (int n = 1; n <= 30; ++n) {
         arcade::record_win(n, 2);
-        if (n == 29) EXPECT_LT(progress_of("Collect_60stars"), 100);
+        if (n == 29) { EXPECT_LT(progress_of("Collect_60stars"), 100); }
     }
     EXPECT_EQ(arcade::star_total(), 60);
     EXPECT_GE(progress_of("Collect_60stars"), 100) << "reached exactly at the 60th star";
@@ -72,10 +72,10 @@ TEST_F(ArcadeRules, FirstPassesOpenTheOtherModesInTurn) {
                  {6, "show_unlock_classic"}, {12, "show_unlock_battle"}};
     for (int n = 1; n <= 12; ++n) {
         for (const Case& c : cases)
-            if (c.pass == n) EXPECT_LT(progress_of(c.id), 100) << c.id << " before pass " << n;
+            if (c.pass == n) { EXPECT_LT(progress_of(c.id), 100) << c.id << " before pass " << n; }
         EXPECT_EQ(arcade::record_win(n, 3).reward, 1);
         for (const Case& c : cases)
-            if (c.pass == n) EXPECT_GE(progress_of(c.id), 100) << c.id << " at pass " << n;
+            if (c.pass == n) { EXPECT_GE(progress_of(c.id), 100) << c.id << " at pass " << n; }
     }
     EXPECT_EQ(G().comp_levels_per_ses, 12);
 }

@@ -621,11 +621,15 @@ TEST_F(BattleHand, EveryEndSettlesTheBetOnceOrClearsIt) {
             }
             ASSERT_GE(until([&] { return g->room().first_named(row.panel) != nullptr; }), 0);
             if (*row.sent) expect_peer(frame_line(row.sent));
-            if (row.end == End::GG1)
+            if (row.end == End::GG1) {
                 EXPECT_EQ(g->room().first<battle::obj_MP_win_panel>()->win_cose, 1);
-            if (row.end == End::Leave) EXPECT_EQ(g->room().first<battle::obj_MP_lose_panel>()->lose_cause, "YOU GIVED UP");
-            if (row.end == End::OutOfCoins)
+            }
+            if (row.end == End::Leave) {
+                EXPECT_EQ(g->room().first<battle::obj_MP_lose_panel>()->lose_cause, "YOU GIVED UP");
+            }
+            if (row.end == End::OutOfCoins) {
                 EXPECT_EQ(g->room().first<battle::obj_MP_lose_panel>()->lose_cause, "OUT OF COINS");
+            }
             EXPECT_EQ(gameProgress.num("gold"), 10 + (bet ? row.gold_with_bet : 0));
             EXPECT_EQ(gameProgress.num("online_win"), row.wins);
             EXPECT_EQ(gameProgress.num("online_lose"), row.losses);

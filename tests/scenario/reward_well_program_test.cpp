@@ -130,18 +130,6 @@ double shelf_top_in_well() {
     return 0;
 }
 
-// The hand holds a coin and waits, the camera at rest, no dialog open.
-bool ready_in(const json& d) {
-    const json* cam = instance(d, "well_cam_mover");
-    const json* hand = instance(d, "obj_n_joystick_left");
-    if (!hand) hand = instance(d, "obj_n_joystick_right");
-    if (!cam || !hand || (*cam)["move"] != 0 || (*hand)["all_stop"] != 1 || (*hand)["ex_coin"] != 1) return false;
-    if (instance(d, "obj_fake_coin_controller") || instance(d, "obj_well_lose_panel")) return false;
-    for (const json& i : d["instances"])
-        if (i["type"] == "obj_n_coin_well" && i["shot_done"] == 0) return true;
-    return false;
-}
-
 TEST(BonusWellProgram, AClimbToShelfTenEarnsAGoldThatBackAndTakePayIntoTheMenu) {
     const double shelf_top = shelf_top_in_well();
     ASSERT_GT(shelf_top, 0);
@@ -168,7 +156,7 @@ TEST(BonusWellProgram, AClimbToShelfTenEarnsAGoldThatBackAndTakePayIntoTheMenu) 
         for (int f = from + 10; f <= from + 600; f += 10) {
             const json& d = r.at.at("p" + std::to_string(f));
             ASSERT_EQ(instance(d, "obj_well_lose_panel"), nullptr) << "out of tries after " << shots << " shots";
-            if (!ready_in(d)) continue;
+            if (!well_test::dump_ready(d)) continue;
             ready_at = f, state = d;
             break;
         }

@@ -224,8 +224,8 @@ TEST(RewardWell, BackAndTheDialogLeadWhereTheyShould) {
         }
         EXPECT_EQ(w.ctl()->id(), first_run);
         EXPECT_EQ(well::reward_dialog_open(w.room()), c.dialog_open);
-        if (c.to_back >= 0) EXPECT_EQ(w.button()->to_back, c.to_back);
-        if (!c.dialog_open) EXPECT_FALSE(w.room().exists<shell::obj_scr_block>()) << "no dimming left behind";
+        if (c.to_back >= 0) { EXPECT_EQ(w.button()->to_back, c.to_back); }
+        if (!c.dialog_open) { EXPECT_FALSE(w.room().exists<shell::obj_scr_block>()) << "no dimming left behind"; }
     }
 }
 

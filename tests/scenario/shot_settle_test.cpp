@@ -52,15 +52,16 @@ const Shot kShots[] = {
     // tipping point, where it comes to rest (it fell after 423 frames while
     // the rest rule waited for 0.1 px a frame).
     {"late hit on a 22-coin tower leaning left, which stands", {{22, -5}}, 260, 0, Kind::hit, 300, 3},
-    // The slowest of the sweeps in tuning.h (bench/settle_sweep). The
-    // collapse: the coin lands beside the tower's foot and leaves it
-    // rocking at its tipping point, from where it falls at gravity's pace
-    // (loss at 354 frames). The miss, still over its target: the coin comes
-    // down beside the shelf's end, slides to its edge and tips over, then
-    // teeters on the table's end before it drops out of the room (next coin
-    // at 352).
+    // The slowest of the sweeps in tuning.h (bench/settle_sweep), both now
+    // within their targets. The collapse: the coin lands beside the tower's
+    // foot and leaves it rocking at its tipping point, from where it falls
+    // at gravity's pace (loss at 354 frames). The miss: the coin comes down
+    // beside the shelf's end, slides to its edge and tips over, then drops
+    // past the table's shorter end out of the room (next coin at 297; 346
+    // while it teetered on the longer table's corner and the supply flight
+    // took 12 frames more).
     {"slowest collapse: a 22-coin tower leaning left", {{22, -5}}, 310, -80, Kind::collapse, 360, 22},
-    {"slowest sideways miss: past a 45-coin tower", {{45}}, 400, -80, Kind::miss, 370, 1},
+    {"slowest sideways miss: past a 45-coin tower", {{45}}, 400, -80, Kind::miss, 300, 1},
 };
 
 TEST(ShotSettle, RecordedShotsResolveInSeconds) {

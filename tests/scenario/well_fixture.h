@@ -12,6 +12,7 @@
 
 #include "arcade/pickups.h"
 #include "play_fixture.h"
+#include "program_run.h"
 #include "shell/builtin_tables.h"
 #include "shot/level_base.h"
 #include "shot/table.h"
@@ -218,6 +219,21 @@ inline double pull_for(const std::vector<Flight>& flights, double aside, double 
             if (std::fabs(x - aside) < miss) miss = std::fabs(x - aside), best = f.pull;
         }
     return best;
+}
+
+// In a program's dump: the turn's end. The view has arrived, the hand holds
+// a coin and waits, and no coin flies in and no lose panel is open.
+inline bool dump_ready(const nlohmann::json& d) {
+    using program_test::instance;
+    const nlohmann::json* cam = instance(d, "well_cam_mover");
+    const nlohmann::json* hand = instance(d, "obj_n_joystick_left");
+    if (!hand) hand = instance(d, "obj_n_joystick_right");
+    if (!cam || !hand || (*cam)["move"] != 0 || (*hand)["all_stop"] != 1 || (*hand)["ex_coin"] != 1) return false;
+    for (const char* busy : {"obj_fake_coin", "obj_fake_coin_controller", "obj_well_lose_panel"})
+        if (instance(d, busy)) return false;
+    for (const nlohmann::json& i : d["instances"])
+        if (i["type"] == "obj_n_coin_well" && i["shot_done"] == 0) return true;
+    return false;
 }
 
 }  // namespace well_test

@@ -69,16 +69,6 @@ const json* hand_of(const json& d) {
     const json* h = find(d, "obj_n_joystick_left");
     return h ? h : find(d, "obj_n_joystick_right");
 }
-// The turn's end: the view has arrived and the hand holds a coin.
-bool ready(const json& d) {
-    const json* cam = find(d, "well_cam_mover");
-    const json* h = hand_of(d);
-    if (!cam || !h || (*cam)["move"] != 0 || (*h)["all_stop"] != 1 || (*h)["ex_coin"] != 1) return false;
-    if (find(d, "obj_fake_coin") || find(d, "obj_fake_coin_controller")) return false;
-    for (const json& i : d["instances"])
-        if (i["type"] == "obj_n_coin_well" && i["shot_done"] == 0) return true;
-    return false;
-}
 int record_of(const json& d) {
     const json* c = find(d, "obj_well_controller");
     return c ? int((*c)["curr_record"]) : -1;
@@ -112,7 +102,7 @@ TEST(WellProgram, AScriptedPlayerClimbsTwentyShelvesThroughTheProgram) {
             t += 100;
             continue;
         }
-        if (!ready(d)) {
+        if (!well_test::dump_ready(d)) {
             t += 30;
             continue;
         }

@@ -4,8 +4,6 @@
 
 #include <clocale>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "battle_line_entry.h"
 #include "battle_protocol/battle_protocol.h"
+#include "engine/storage.h"
 
 using namespace battle_protocol;
 using namespace std::string_literals;
@@ -298,8 +297,7 @@ TEST(BattleProtocol, FuzzCorpusAndSavedCrashesPassTheFuzzChecks) {
         ASSERT_TRUE(fs::is_directory(dir)) << dir;
         for (const auto& f : fs::directory_iterator(dir)) {
             if (!f.is_regular_file() || f.path().filename().string().front() == '.') continue;
-            std::ifstream in(f.path(), std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string bytes = engine::read_file(f.path()).value_or("");
             std::string why;
             EXPECT_TRUE(battle_fuzz::check_input(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &why))
                 << f.path() << ": " << why;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,8 +31,7 @@ TEST(FuzzReplay, SavesCorpusAndCrashInputsGoThroughTheReaders) {
     ASSERT_FALSE(inputs.empty()) << "no seed corpus under " << COINSHELF_FUZZ_DIR;
     for (const fs::path& p : inputs) {
         SCOPED_TRACE(p.filename().string());
-        std::ifstream in(p, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = engine::read_file(p).value_or("");
         EXPECT_EQ(fuzz_saves_one_input(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
     }
     engine::set_data_dir(old_dir);

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 
 #include "editors/table_files.h"
@@ -14,12 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const std::filesystem::path& p) { return engine::read_file(p).value_or(""); }
 
 const std::filesystem::path kData = COINSHELF_SOURCE_DIR "/data";
 

@@ -3,7 +3,9 @@
 
 Sprites:
   spr_table          420 x 124  wooden launch table; origin at the top centre of the table top
+  spr_table_classic  370 x 124  the classic room's table, 50 shorter on the left; origin where spr_table's is
   spr_doska          460 x 30   the board under the table top (2 frames: plain, with brass caps)
+  spr_doska_classic  410 x 30   the same under the classic table
   spr_gear1/2        meshing brass gears of the tilt mechanism (frame 1: their shadow silhouette)
   spr_shelf          360 x 84   goal shelf on two wall brackets; origin at the plank's centre
   spr_lever          90 x 60    the tilt lever; origin at its pivot
@@ -53,30 +55,36 @@ def screw(s, x, y, r=4.0):
 TABLE_W, TABLE_H = 420.0, 124.0
 TABLE_TOP = 3.0          # y of the table top's upper edge = the origin line
 TABLE_SLAB = 40.0        # the table top's thickness (the physics box)
+# The classic room's table ends 50 units sooner on the left (its body in obj_table matches): a coin
+# falling off the shelf's end drops past it instead of teetering on its corner.
+CLASSIC_TABLE_CUT = 50.0
 
 
-def table_frame():
-    s = Svg(TABLE_W, TABLE_H)
+def table_frame(cut=0.0):
+    """The launch table, `cut` units shorter on the left (the legs keep their distance to the ends)."""
+    width = TABLE_W - cut
+    s = Svg(width, TABLE_H)
     sw = 3.6
     # legs and stretcher behind the top
-    for x0 in (46.0, 344.0):
+    for x0 in (46.0, width - 76):
         pts = [(x0, 48), (x0 + 30, 48), (x0 + 27, 114), (x0 + 3, 114)]
         s.blob(pts, fill=s.vgrad(48, 118, WOOD_MID, WOOD_BOT), stroke=WOOD_OUT, sw=sw, t=0.15)
         s.line([(x0 + 9, 56), (x0 + 8, 104)], "#F0C58E", 2.2, op=0.5)
         s.rect(x0 - 3, 108, 36, 12, r=5, fill=s.vgrad(108, 120, "#B47A45", "#6E4322"), stroke=WOOD_OUT, sw=2.6)
-    s.rect(70, 84, 280, 12, r=5, fill=s.vgrad(84, 96, "#C48A52", "#8F5A2E"), stroke=WOOD_OUT, sw=2.6)
+    s.rect(70, 84, width - 140, 12, r=5, fill=s.vgrad(84, 96, "#C48A52", "#8F5A2E"), stroke=WOOD_OUT, sw=2.6)
     # apron under the top
-    s.rect(26, TABLE_TOP + TABLE_SLAB - 6, TABLE_W - 52, 24, r=6, fill=s.vgrad(36, 62, "#C48A52", "#8F5A2E"),
+    s.rect(26, TABLE_TOP + TABLE_SLAB - 6, width - 52, 24, r=6, fill=s.vgrad(36, 62, "#C48A52", "#8F5A2E"),
            stroke=WOOD_OUT, sw=sw)
-    for xx in (120.0, 210.0, 300.0):
+    for k in (1, 2, 3):
+        xx = 30 + k * (width - 60) / 4
         s.line([(xx, TABLE_TOP + TABLE_SLAB + 2), (xx, TABLE_TOP + TABLE_SLAB + 12)], WOOD_OUT, 2.0, op=0.5)
     # the top
-    plank(s, 1.8, TABLE_TOP, TABLE_W - 3.6, TABLE_SLAB, r=9, sw=sw)
+    plank(s, 1.8, TABLE_TOP, width - 3.6, TABLE_SLAB, r=9, sw=sw)
     return s
 
 
-def doska_frames():
-    w, h = 460.0, 30.0
+def doska_frames(cut=0.0):
+    w, h = 460.0 - cut, 30.0
     frames = []
     for caps in (False, True):
         s = Svg(w, h)
@@ -87,7 +95,7 @@ def doska_frames():
                 s.rect(x0, 2, 24, h - 4, r=8, fill=s.vgrad(2, h - 2, *BRASS[:3]), stroke=BRASS[3], sw=2.4)
                 screw(s, x0 + 12, h / 2, 3.6)
         frames.append(s)
-    return frames, (w / 2, TABLE_TOP)
+    return frames, ((w + cut) / 2 - cut, TABLE_TOP)
 
 
 def gear_frames(r_tip, teeth, size):
@@ -301,8 +309,11 @@ def perfect_star_frame():
 
 def main():
     K.write_sprite("spr_table", [table_frame()])
+    K.write_sprite("spr_table_classic", [table_frame(CLASSIC_TABLE_CUT)])
     doska, doska_o = doska_frames()
     K.write_sprite("spr_doska", doska)
+    doska_c, doska_co = doska_frames(CLASSIC_TABLE_CUT)
+    K.write_sprite("spr_doska_classic", doska_c)
     K.write_sprite("spr_gear1", gear_frames(48, 12, 104))
     K.write_sprite("spr_gear2", gear_frames(60, 16, 128))
     K.write_sprite("spr_shelf", [shelf_frame()])
@@ -323,6 +334,12 @@ def main():
         "spr_table": K.entry([TABLE_W / 2, TABLE_TOP], "Wooden launch table (obj_table). Origin at the top centre of "
                              "the table top; bbox = the table top (the physics box); legs are decoration.",
                              bbox=[0, TABLE_TOP, TABLE_W, TABLE_TOP + TABLE_SLAB]),
+        "spr_table_classic": K.entry([TABLE_W / 2 - CLASSIC_TABLE_CUT, TABLE_TOP], "The classic room's launch table "
+                                     "(obj_table in room_play): spr_table %g shorter on the left; origin where "
+                                     "spr_table's is; bbox = the table top (the physics box)." % CLASSIC_TABLE_CUT,
+                                     bbox=[0, TABLE_TOP, TABLE_W - CLASSIC_TABLE_CUT, TABLE_TOP + TABLE_SLAB]),
+        "spr_doska_classic": K.entry(list(doska_co), "Board under the classic table (spr_table_classic), "
+                                     "spr_doska %g shorter on the left." % CLASSIC_TABLE_CUT),
         "spr_doska": K.entry(list(doska_o), "Board under the table top, drawn by the table before itself at its "
                              "angle (frame 1 used: with brass caps); same origin line as spr_table."),
         "spr_gear1": K.entry([52, 52], "Small brass gear of the tilt mechanism (12 teeth, tip radius 48); frame 1 its "

@@ -18,10 +18,17 @@ import play_kit as K  # noqa: E402
 from play_table import BRASS, WOOD_BOT, WOOD_MID, WOOD_OUT, WOOD_TOP, plank  # noqa: E402
 
 W, H = 440.0, 240.0
+# Under the classic room's table, which is 50 shorter on the left (play_table.CLASSIC_TABLE_CUT).
+CLASSIC_CUT = 50.0
 INDEX = os.path.join(K.SPRITES, "index_shot.json")
 
 
-def frame():
+def frame(cut=0.0):
+    """The sideboard, `cut` units narrower (the caller shifts its origin to keep the right end)."""
+    return _frame(W - cut)
+
+
+def _frame(W):
     s = K.Svg(W, H)
     sw = 3.6
     # feet
@@ -47,13 +54,18 @@ def frame():
 
 def main():
     K.write_sprite("spr_table_stand", [frame()])
+    K.write_sprite("spr_table_stand_classic", [frame(CLASSIC_CUT)])
     data = {}
     if os.path.exists(INDEX):
         with open(INDEX) as fh:
             data = json.load(fh)
     data["spr_table_stand"] = {"origin": [W / 2, 2],
                                "desc": "Wooden sideboard under the classic launch table (drawn by obj_table in "
-                                       "room_play); origin at the middle of its top edge."}
+                                       "room_study); origin at the middle of its top edge."}
+    data["spr_table_stand_classic"] = {"origin": [W / 2 - CLASSIC_CUT, 2],
+                                       "desc": "The sideboard under the classic room's shorter table (room_play): "
+                                               "spr_table_stand %g shorter on the left; origin where "
+                                               "spr_table_stand's is." % CLASSIC_CUT}
     with open(INDEX, "w") as fh:
         json.dump(data, fh, indent=1, ensure_ascii=False)
         fh.write("\n")

@@ -122,18 +122,10 @@ int main(int argc, char** argv) {
     int failed = 0;
     std::vector<arcade_play::LevelReport> rows;
     for (auto& [level, j] : answers) {
-        arcade_play::LevelReport row;
         const json rep = j.value("report", json::object());
+        arcade_play::LevelReport row = arcade_play::LevelReport::from_json(rep);
         row.level = level;
-        row.won = rep.value("won", false);
-        row.stars = rep.value("stars", 0);
-        row.turns = rep.value("turns", 0);
-        row.frames = rep.value("frames", 0);
-        row.first_shot_hit_rate = rep.value("first_shot_hit_rate", 0.0);
-        for (int i : rep.value("pick_ups_touched", json::array())) row.pick_ups_touched.insert(i);
-        row.pick_ups = rep.value("pick_ups", 0);
-        row.unfinished_shots = rep.value("unfinished_shots", 0);
-        row.verdict = rep.value("verdict", j.value("error", "no answer"));
+        if (!rep.contains("verdict")) row.verdict = j.value("error", "no answer");
         rows.push_back(row);
         std::cout << "level " << level << ": " << (j.value("won", false) ? "won" : "NOT WON") << ", stars "
                   << j.value("stars", 0) << ", first-shot hit rate " << j.value("first_shot_hit_rate", 0.0)

@@ -21,6 +21,21 @@ nlohmann::json LevelReport::to_json() const {
             {"verdict", verdict}};
 }
 
+LevelReport LevelReport::from_json(const nlohmann::json& j) {
+    LevelReport r;
+    r.level = j.value("level", 0);
+    r.won = j.value("won", false);
+    r.stars = j.value("stars", 0);
+    r.turns = j.value("turns", 0);
+    r.frames = j.value("frames", 0);
+    r.first_shot_hit_rate = j.value("first_shot_hit_rate", 0.0);
+    for (int i : j.value("pick_ups_touched", nlohmann::json::array())) r.pick_ups_touched.insert(i);
+    r.pick_ups = j.value("pick_ups", 0);
+    r.unfinished_shots = j.value("unfinished_shots", 0);
+    r.verdict = j.value("verdict", "");
+    return r;
+}
+
 namespace {
 
 int pick_up_count(int level) {

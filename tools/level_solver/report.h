@@ -24,6 +24,8 @@ struct LevelReport {
     int unfinished_shots = 0;       // coarse-grid shots whose turn had not ended after 20 s
     std::string verdict;            // "ok" or what failed
     nlohmann::json to_json() const;
+    // A row read back from to_json's form; missing fields keep their defaults.
+    static LevelReport from_json(const nlohmann::json& j);
 };
 
 // The row of a level from its winning sequence (empty turns: none found) and
