@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "engine/game.h"
 #include "engine/gfx.h"
@@ -79,7 +77,7 @@ const std::vector<engine::Rect>& table_boxes(engine::Room& room) {
 // A body's extent across the room: a coin's from its pose, anything else's box.
 std::pair<double, double> x_range(const phys::Body& b) {
     const auto* inst = static_cast<const engine::Instance*>(b.owner());
-    if (inst && dynamic_cast<const obj_n_coin*>(inst)) {
+    if (inst && b.kind() == phys::BodyKind::dynamic && dynamic_cast<const obj_n_coin*>(inst)) {
         const double a = engine::degtorad(b.rotation());
         const double half =
             (tuning::kCoinWidth * std::fabs(std::cos(a)) + tuning::kCoinHeight * std::fabs(std::sin(a))) / 2;
@@ -93,58 +91,13 @@ std::pair<double, double> x_range(const phys::Body& b) {
     return {-1e9, 1e9};
 }
 
-// The coins tipping over an edge, found once a frame: a coin with nothing
-// resting on it whose centre lies beyond the span it rests on (where it
-// overlaps, across the room, the bodies under it, however tilted it is now:
-// a coin rocking on one corner can still fall back flat). Nothing holds it
-// there: a coin past the shelf's end, the top coin sliding off a column.
-const std::unordered_set<const phys::Body*>& tipping_coins(engine::Room& room) {
-    static std::uint64_t cached_world = 0;
-    static int cached_frame = -1;
-    static std::unordered_set<const phys::Body*> tipping;
-    const phys::World* w = room.physics();
-    const int frame = engine::game().frame();
-    if (!w) {
-        tipping.clear();
-        return tipping;
-    }
-    if (cached_world == w->serial() && cached_frame == frame) return tipping;
-    cached_world = w->serial();
-    cached_frame = frame;
-    tipping.clear();
-    struct Support {
-        double lo = 0, hi = 0;   // the span it rests on, world x
-        bool any = false;
-        bool loaded = false;     // a coin rests on it
-    };
-    std::unordered_map<const phys::Body*, Support> coins;
-    for (obj_n_coin* c : room.all<obj_n_coin>())
-        if (const phys::Body* b = c->body(); b && b->enabled()) coins[b];
-    for (const phys::Contact& ct : w->contacts()) {
-        if (ct.sensor || ct.point_count == 0 || !ct.body_a || !ct.body_b) continue;
-        // The normal runs from a to b, y down the room: one of them rests on the other.
-        const phys::Body* upper = ct.body_a;
-        const phys::Body* lower = ct.body_b;
-        if (ct.normal.y < -tuning::kSupportNormal) std::swap(upper, lower);
-        else if (ct.normal.y <= tuning::kSupportNormal) continue;
-        if (auto it = coins.find(lower); it != coins.end()) it->second.loaded = true;
-        auto it = coins.find(upper);
-        if (it == coins.end()) continue;
-        const auto [ul, uh] = x_range(*upper);
-        const auto [ll, lh] = x_range(*lower);
-        Support& s = it->second;
-        const double lo = std::max(ul, ll), hi = std::min(uh, lh);
-        s.lo = s.any ? std::min(s.lo, lo) : lo;
-        s.hi = s.any ? std::max(s.hi, hi) : hi;
-        s.any = true;
-    }
-    for (const auto& [body, s] : coins) {
-        if (!s.any || s.loaded) continue;
-        const double x = body->center().x;
-        if (x < s.lo - tuning::kTipMargin || x > s.hi + tuning::kTipMargin) tipping.insert(body);
-    }
-    return tipping;
+obj_n_coin* coin_of(const phys::Body& b) {
+    if (b.kind() != phys::BodyKind::dynamic) return nullptr;
+    return dynamic_cast<obj_n_coin*>(static_cast<engine::Instance*>(b.owner()));
 }
+
+// The pass of find_supports that the coins' support records belong to.
+std::uint64_t support_pass = 0;
 
 void add_achievement(const std::string& id, double step) {
     if (gameProgress.num(id + "_progress") >= 0) meta::ach_complete(id, step);
@@ -372,6 +325,52 @@ void obj_n_coin::spin_assist(phys::Body& b) {
     }
 }
 
+// What every coin rests on, found once a frame from the world's contacts
+// (those with an awake body: only awake coins ask): the span of each coin's
+// support (where it overlaps, across the room, the bodies under it, however
+// tilted it is now: a coin rocking on one corner can still fall back flat)
+// and whether a coin rests on it.
+void obj_n_coin::find_supports(const phys::World& w) {
+    static std::uint64_t world = 0;
+    static int frame = -1;
+    const int f = engine::game().frame();
+    if (world == w.serial() && frame == f) return;
+    world = w.serial();
+    frame = f;
+    const std::uint64_t pass = ++support_pass;
+    for (const phys::Contact& ct : w.contacts()) {
+        if (ct.sensor || ct.point_count == 0 || !ct.body_a || !ct.body_b) continue;
+        if (!ct.body_a->awake() && !ct.body_b->awake()) continue;
+        // The normal runs from a to b, y down the room: one of them rests on the other.
+        const phys::Body* upper = ct.body_a;
+        const phys::Body* lower = ct.body_b;
+        if (ct.normal.y < -tuning::kSupportNormal) std::swap(upper, lower);
+        else if (ct.normal.y <= tuning::kSupportNormal) continue;
+        if (obj_n_coin* l = coin_of(*lower)) l->support_.loaded_pass = pass;
+        obj_n_coin* u = coin_of(*upper);
+        if (!u) continue;
+        const auto [ul, uh] = x_range(*upper);
+        const auto [ll, lh] = x_range(*lower);
+        const double lo = std::max(ul, ll), hi = std::min(uh, lh);
+        Support& s = u->support_;
+        if (s.span_pass != pass) s.span_pass = pass, s.lo = lo, s.hi = hi;
+        else s.lo = std::min(s.lo, lo), s.hi = std::max(s.hi, hi);
+    }
+}
+
+// Tipping over an edge: nothing rests on the coin and its centre lies
+// beyond the span it rests on. Nothing holds it there: a coin past the
+// shelf's end, the top coin sliding off a column.
+bool obj_n_coin::tipping_over() {
+    const phys::World* w = room().physics();
+    const phys::Body* b = body();
+    if (!w || !b) return false;
+    find_supports(*w);
+    if (support_.span_pass != support_pass || support_.loaded_pass == support_pass) return false;
+    const double x = b->center().x;
+    return x < support_.lo - tuning::kTipMargin || x > support_.hi + tuning::kTipMargin;
+}
+
 void obj_n_coin::end_step() { contact_damping(); }
 
 // Contact damping (tuning.h explains the numbers). It acts only on a coin
@@ -401,7 +400,7 @@ void obj_n_coin::contact_damping() {
     const double lin_tol = tuning::kSleepLinear * tuning::kPixelsPerMetre / 60;   // px/frame
     if (b->speed() <= lin_tol && std::fabs(w) <= tuning::kSleepAngular) return;
     // A coin tipping over its support falls at gravity's own pace and is not at rest.
-    if (tip_rule_ && tipping_coins(room()).count(b)) {
+    if (tip_rule_ && tipping_over()) {
         b->hold_from_rest();
         return;
     }
