@@ -120,6 +120,10 @@ public:
     // The game's rest test: not moving at all and asleep. The solver zeroes
     // the velocity exactly when it puts a body to sleep.
     bool at_rest() const { return speed() == 0.0 && !awake(); }
+    // The game knows this body cannot stay where it is (it is tipping over):
+    // the next rest test (World::set_rest_rule) counts it as moving. Lasts
+    // for one frame.
+    void hold_from_rest();
 
     // Rebuilds every fixture from the shapes as first defined, scaled by
     // (sx, sy) about the body origin (negative mirrors). A circle stays a

@@ -10,6 +10,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -256,6 +257,7 @@ struct BodyCore {
     std::vector<FixtureDef> defs;
     Vec2 scale{1, 1};
     int calm = 0;                  // frames in a row awake and crawling (the rest rule)
+    bool held = false;             // counts as moving at the next rest test (Body::hold_from_rest)
 };
 
 struct JointCore {
@@ -296,6 +298,7 @@ private:
 
 struct WorldCore {
     WorldCore(const WorldDef& def);
+    std::uint64_t serial = 0;
 
     // Declared before the world so it outlives it.
     Listener listener{*this};
@@ -346,6 +349,8 @@ struct WorldCore {
 };
 
 WorldCore::WorldCore(const WorldDef& def) : world(b2Vec2(0, 0)) {
+    static std::atomic<std::uint64_t> next_serial{0};
+    serial = ++next_serial;
     double gx = def.gravity_x, gy = def.gravity_y;
     if (!sane(gx) || !sane(gy)) {
         log_op("World", "gravity is not a finite number; using (0, 10) m/s²");
@@ -699,6 +704,7 @@ void Body::apply_torque(double torque) {
 
 double Body::mass() const { return core_->body->GetMass(); }
 bool Body::awake() const { return core_->body->IsAwake(); }
+void Body::hold_from_rest() { core_->held = true; }
 void Body::set_awake(bool on) { core_->body->SetAwake(on); }
 bool Body::enabled() const { return core_->body->IsEnabled(); }
 void Body::set_enabled(bool on) { core_->body->SetEnabled(on); }
@@ -807,13 +813,15 @@ void WorldCore::apply_rest_rule() {
     for (const auto& p : bodies) {
         BodyCore& c = core(*p);
         b2Body* b = c.body;
+        const bool held = c.held;
+        c.held = false;
         if (b->GetType() != b2_dynamicBody || !b->IsEnabled() || !b->IsAwake() || !touches(b)) {
             c.calm = 0;
             continue;
         }
         any = true;
-        const bool crawling =
-            b->GetLinearVelocity().Length() < rest_speed && std::fabs(b->GetAngularVelocity()) < rest_spin;
+        const bool crawling = !held && b->GetLinearVelocity().Length() < rest_speed &&
+                              std::fabs(b->GetAngularVelocity()) < rest_spin;
         c.calm = crawling ? c.calm + 1 : 0;
         if (c.calm < rest_frames) all_calm = false;
     }
@@ -865,6 +873,7 @@ double World::pixels_per_metre() const { return core_->ppm; }
 Body* World::create_body(const BodyDef& def) { return core_->create_body(def); }
 void World::destroy_body(Body* body) { core_->destroy_body(body); }
 std::size_t World::body_count() const { return core_->bodies.size(); }
+std::uint64_t World::serial() const { return core_->serial; }
 Joint* World::create_revolute(const RevoluteDef& def) { return core_->create_revolute(def); }
 void World::destroy_joint(Joint* joint) { core_->destroy_joint(joint); }
 const std::vector<Contact>& World::contacts() const { return core_->contacts; }

@@ -130,7 +130,8 @@ public:
     // together at the end of a step_frame(). Bodies touching nothing (flying,
     // or held in place by the game) take no part. The solver's own sleep test looks at every sub-step and
     // at limits fixed in the library; a tall stack creeping just above them
-    // would otherwise stay awake for many seconds. Off (frames 0) by default;
+    // would otherwise stay awake for many seconds. A body the game holds
+    // (Body::hold_from_rest) counts as moving at the next test. Off (frames 0) by default;
     // negative or bad numbers are refused with a log line.
     void set_rest_rule(double speed, double spin, int frames);
 
@@ -145,6 +146,9 @@ public:
     // ignored.
     void destroy_body(Body* body);
     std::size_t body_count() const;
+    // Different for every world this process makes (a cache kept across
+    // frames can tell a new room's world from an old one at the same address).
+    std::uint64_t serial() const;
 
     // Null (with a log line) when refused: missing or foreign bodies, a == b,
     // bad numbers.

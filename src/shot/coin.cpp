@@ -74,6 +74,31 @@ const std::vector<engine::Rect>& table_boxes(engine::Room& room) {
     return boxes;
 }
 
+// A body's extent across the room: a coin's from its pose, anything else's box.
+std::pair<double, double> x_range(const phys::Body& b) {
+    const auto* inst = static_cast<const engine::Instance*>(b.owner());
+    if (inst && b.kind() == phys::BodyKind::dynamic && dynamic_cast<const obj_n_coin*>(inst)) {
+        const double a = engine::degtorad(b.rotation());
+        const double half =
+            (tuning::kCoinWidth * std::fabs(std::cos(a)) + tuning::kCoinHeight * std::fabs(std::sin(a))) / 2;
+        const double cx = b.center().x;
+        return {cx - half, cx + half};
+    }
+    if (inst) {
+        const engine::Rect r = inst->bbox();
+        return {r.left, r.right};
+    }
+    return {-1e9, 1e9};
+}
+
+obj_n_coin* coin_of(const phys::Body& b) {
+    if (b.kind() != phys::BodyKind::dynamic) return nullptr;
+    return dynamic_cast<obj_n_coin*>(static_cast<engine::Instance*>(b.owner()));
+}
+
+// The pass of find_supports that the coins' support records belong to.
+std::uint64_t support_pass = 0;
+
 void add_achievement(const std::string& id, double step) {
     if (gameProgress.num(id + "_progress") >= 0) meta::ach_complete(id, step);
 }
@@ -119,6 +144,7 @@ void obj_n_coin::on_create() {
         if (r == "room_play") w->set_rest_rule(tuning::kClassicRestSpeed, tuning::kRestSpin, tuning::kClassicRestFrames);
         else w->set_rest_rule(tuning::kRestSpeed, tuning::kRestSpin, tuning::kRestFrames);
     }
+    tip_rule_ = r == "room_play";
     prev_x_ = x;
     coin_base_particle(*this);
 }
@@ -254,6 +280,9 @@ void obj_n_coin::step() {
     if (rst >= 0 && speed_now() > 0) {
         place(start_x, start_y, start_rot);
         if (++pin_count_ > rst + 5) rst = -1;
+        // In the classic room the tower does not come to rest while a pin
+        // still holds a coin (it would sleep a step away from its place).
+        else if (tip_rule_) body()->hold_from_rest();
     }
 
     // The plus label rises and fades; the night trail's afterimages fade.
@@ -296,6 +325,52 @@ void obj_n_coin::spin_assist(phys::Body& b) {
     }
 }
 
+// What every coin rests on, found once a frame from the world's contacts
+// (those with an awake body: only awake coins ask): the span of each coin's
+// support (where it overlaps, across the room, the bodies under it, however
+// tilted it is now: a coin rocking on one corner can still fall back flat)
+// and whether a coin rests on it.
+void obj_n_coin::find_supports(const phys::World& w) {
+    static std::uint64_t world = 0;
+    static int frame = -1;
+    const int f = engine::game().frame();
+    if (world == w.serial() && frame == f) return;
+    world = w.serial();
+    frame = f;
+    const std::uint64_t pass = ++support_pass;
+    for (const phys::Contact& ct : w.contacts()) {
+        if (ct.sensor || ct.point_count == 0 || !ct.body_a || !ct.body_b) continue;
+        if (!ct.body_a->awake() && !ct.body_b->awake()) continue;
+        // The normal runs from a to b, y down the room: one of them rests on the other.
+        const phys::Body* upper = ct.body_a;
+        const phys::Body* lower = ct.body_b;
+        if (ct.normal.y < -tuning::kSupportNormal) std::swap(upper, lower);
+        else if (ct.normal.y <= tuning::kSupportNormal) continue;
+        if (obj_n_coin* l = coin_of(*lower)) l->support_.loaded_pass = pass;
+        obj_n_coin* u = coin_of(*upper);
+        if (!u) continue;
+        const auto [ul, uh] = x_range(*upper);
+        const auto [ll, lh] = x_range(*lower);
+        const double lo = std::max(ul, ll), hi = std::min(uh, lh);
+        Support& s = u->support_;
+        if (s.span_pass != pass) s.span_pass = pass, s.lo = lo, s.hi = hi;
+        else s.lo = std::min(s.lo, lo), s.hi = std::max(s.hi, hi);
+    }
+}
+
+// Tipping over an edge: nothing rests on the coin and its centre lies
+// beyond the span it rests on. Nothing holds it there: a coin past the
+// shelf's end, the top coin sliding off a column.
+bool obj_n_coin::tipping_over() {
+    const phys::World* w = room().physics();
+    const phys::Body* b = body();
+    if (!w || !b) return false;
+    find_supports(*w);
+    if (support_.span_pass != support_pass || support_.loaded_pass == support_pass) return false;
+    const double x = b->center().x;
+    return x < support_.lo - tuning::kTipMargin || x > support_.hi + tuning::kTipMargin;
+}
+
 void obj_n_coin::end_step() { contact_damping(); }
 
 // Contact damping (tuning.h explains the numbers). It acts only on a coin
@@ -324,6 +399,11 @@ void obj_n_coin::contact_damping() {
     if (touching.empty() || !shot_done || !b->enabled() || !b->awake()) return;
     const double lin_tol = tuning::kSleepLinear * tuning::kPixelsPerMetre / 60;   // px/frame
     if (b->speed() <= lin_tol && std::fabs(w) <= tuning::kSleepAngular) return;
+    // A coin tipping over its support falls at gravity's own pace and is not at rest.
+    if (tip_rule_ && tipping_over()) {
+        b->hold_from_rest();
+        return;
+    }
 
     // A coin that speeds up (or spins up) is falling or tipping over: never braked.
     const bool speeding = b->speed() > last_speed, spinning_up = std::fabs(w) > last_spin;

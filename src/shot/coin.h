@@ -11,6 +11,7 @@
 // a coin is to destroy it with destr_efect set (shards, sound and the
 // bookkeeping of the hand, counter and goals); destroying it with destr_efect
 // 0 removes it silently.
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 
 namespace phys {
 class Body;
+class World;
 }
 
 namespace shot {
@@ -109,6 +111,14 @@ protected:
 
     std::vector<engine::Ref<engine::Instance>> touching_;   // solid contacts of the last physics update
     double last_speed_ = 0, last_spin_ = 0;   // speed (px/frame) and |spin| (deg/s) after the last damping
+    bool tip_rule_ = false;       // a coin tipping over its support is left to gravity (the classic room)
+    struct Support {
+        std::uint64_t span_pass = 0, loaded_pass = 0;   // the find_supports passes that saw them
+        double lo = 0, hi = 0;                          // the span it rests on, world x
+    };
+    Support support_;
+    static void find_supports(const phys::World& w);
+    bool tipping_over();
     int pin_count_ = 0;           // frames held by the rebuild pin
     double prev_x_ = 0;
     struct Afterimage {

@@ -40,6 +40,13 @@
 //      at the top, which relative damping hardly touches) settles within a
 //      second. Without this part a 20-coin tower sways for 9 to 10 s after a
 //      landing, and a 22-coin tower leaning 5 px a coin falls by itself.
+//   3. In the classic room, a coin tipping over an edge is neither damped
+//      nor at rest: a coin with nothing on it whose centre lies beyond the
+//      span it rests on (its overlap across the room with what is under it,
+//      whatever its tilt now) turns over that edge at gravity's pace, and
+//      the rest rule waits for it (physics Body::hold_from_rest). Before, a
+//      coin slowing to a crawl past the shelf's end or the top of a column
+//      was braked there, or put to sleep hanging over the edge.
 //   The earlier rule damped the coin's own speed at 12/s whenever it touched
 //   anything, another moving coin included: two stacked coins dropped
 //   together fell 169 px in a second instead of 1 000, a hit leaning 22-coin
@@ -59,26 +66,32 @@
 //   Arcade, well and battle rooms keep the general rule (their stored
 //   sequences were found with it).
 // Measured with the recorded shots of tests/scenario/shot_settle_test.cpp,
-// in frames from the release (in brackets: with the general rule in the
-// classic room): a clean landing on 1, 20 and 45 coins rests 26, 45 and 39
-// frames after its touch-down (36, 68, 48); misses past a 45-coin tower and
-// a leaning 22-coin tower give the next coin after 227 and 219 (218, 238;
-// 289 and 227 with the longer table and the slower supply flight);
-// a hit on a 45-coin tower rests after 175 (193); a hit that topples a
-// leaning 22-coin tower ends in the loss after 302 (315); the late hit on it
-// now leaves it standing, at rest after 143 (it fell, loss at 423); a coin
-// dropped on a 60-coin column rests after 21 (41). The landing band is
-// unchanged: straight pulls land on the empty shelf from 235 to 310 px, on
-// a 20-coin column from 315 to 330, on a 35-coin column from 392 to 395.
-// Sweep of 180 shots at a 45-coin tower and 22-coin towers leaning 5 px a
-// coin either way (pulls 210 to 400 px by 10, sideways -80, 0, 80): 26
-// collapses (37), the slowest loss after 394 frames (496), 1 over the 6 s
-// of the target (15); 153 misses, the slowest gives the next coin after 299
-// (311), none over 5 s (3). A second sweep (22-coin towers leaning 4 and 6
-// px either way, a 30-coin column, a 20-coin tower leaning left): slowest
-// loss 356 (426), none over 6 s (4); slowest miss 320 (342), 2 over 5 s (6).
-// Two classic-only changes took the misses there from 346 (3 over 5 s in
-// the first sweep, 332 and 2 over in the second):
+// in frames from the release (in brackets: without the tipping rule): a
+// clean landing on 1, 20 and 45 coins rests 26, 45 and 39 frames after its
+// touch-down (the same); misses past a 45-coin tower and a leaning 22-coin
+// tower give the next coin after 227 and 261 (227, 219); a hit on a 45-coin
+// tower rests after 175 (175); a hit that topples a leaning 22-coin tower
+// ends in the loss after 299 (302); the late hit on it leaves it standing,
+// at rest after 138 (143); a coin dropped on a 60-coin column rests after
+// 21 (21). The landing band: straight pulls land on the empty shelf from
+// 235 to 310 px (the same), on a 20-coin column from 310 to 330 (315), on a
+// 35-coin column at 392 and 395 (the same).
+// The sweeps (bench/settle_sweep; straight and sideways pulls of 210 to 400
+// px by 10 at fixed towers; targets: a miss gives the next coin within 300
+// frames, a collapse ends in the loss within 360), every shot within them:
+// - A, a 45-coin column and 22-coin towers leaning 5 px a coin either way
+//   (180 shots): 25 collapses (26), the slowest loss after 354 frames (394),
+//   none over 6 s (1); 154 misses (153), the slowest gives the next coin
+//   after 297 (299), none over 5 s (none).
+// - B, 22-coin towers leaning 4 px a coin either way, a 30-coin column, a
+//   20-coin tower leaning left (240 shots; towers leaning 6 px a coin fall as
+//   they are laid, their centre 63 px off the bottom coin's): 19 collapses
+//   (17), slowest loss 353 (356), none over (none); 211 misses (212),
+//   slowest miss 287 (320), none over (2).
+// With the longer table and the slower supply flight below, the tipping
+// rule alone left A at 352 and 2 misses over 5 s, B at 302 and 1 over.
+// Two classic-only changes, before the tipping rule, took the misses from
+// 346 (3 over 5 s in the first sweep, 332 and 2 over in the second):
 // - The launch table is 50 px shorter on its left end (its body and its art
 //   in table.cpp and tools/art; the hand stays where it was): a coin that
 //   tips off the shelf's end used to land on the table's corner and teeter
@@ -89,16 +102,15 @@
 // - The supply flight is a quicker, lower toss, handing over at frame 26
 //   instead of 38 (counter.h): 12 frames off every charged turn.
 // Where the time of the slowest goes: every slow case is a body near an
-// unstable balance. A collapse (loss at 394): the coin lands at 95, bounces
-// down to the shelf by 165, the tower creeps at 0.2 to 0.5 px a frame for
-// 50 frames (above the rest limits), tips over in 60 (the fourth scored
-// coin breaks at 274), the rest of it and the coins sliding along the shelf
-// need 90 more; then the rest rule's 10 frames and the post-shot wait's 20.
-// A miss (299): the coin lands at 67, slides off the tower's top, falls to
-// the shelf's end, slows almost to rest at its edge and tips over (about
-// 60 frames), drops past the table's end out of the room (it teetered on
-// the longer table's corner for 35 more); then the wait and the supply
-// flight (48 in all). Its falls and its tipping run at gravity's own pace.
+// unstable balance. The slowest collapse (loss at 354): the coin comes down
+// beside the tower's foot and leaves it rocking at its tipping point; from
+// there it tips at gravity's pace (a 22-coin tower near balance doubles its
+// lean in about 25 frames), about 120 frames to fall, and its coins need
+// about 100 more to leave the room or stop; then the rest rule's 10 frames
+// and the post-shot wait's 20. The slowest miss (297): the coin lands on
+// the shelf's end, slides to its edge and slows to 0.3 px a frame just
+// past balance, tips over it at gravity's pace, drops past the table's end
+// out of the room; then the wait and the supply flight (48 in all).
 // Classic room geometry tried and dropped (both sweeps): a 8 or 16 px
 // chamfer on the shelf's top corners (coins hang on the slope: 5 to 6 misses
 // over 5 s, a loss at 524); wood friction 0.5 (misses up to 346, loss 414);
@@ -123,7 +135,23 @@
 // 10 frames: 426 to 453 and no better, or towers falling by themselves, or
 // the band at 35 coins lost. Classic rest limits of 0.15 to 0.5 px a frame,
 // 2 or 3°/s, 8 to 20 frames: 364 to 498; 0.3 px for 20 frames loses the
-// band at 35 coins to one pull in 1-px steps.
+// band at 35 coins to one pull in 1-px steps. The tipping rule for stacks
+// (every coin with everything on it weighed together, its centre beyond the
+// coin's support): towers rocked past their foot fall from near balance at
+// gravity's pace instead of coming to rest there, sweep A collapses 26 ->
+// 49, slowest loss 372, 6 over 6 s. The support's span taken from the
+// contact points the solver reports (a coin rocking on one corner has one):
+// swaying towers fall, 51 collapses, slowest 641. Margins of -5 to 10 px
+// beyond the span: the sweeps move shot by shot (slowest miss in B 302 to
+// 325, at 10 px the 394 collapse is back); 0.5 kept. A coin overhanging the
+// end of the shelf or the table counted as tipping too: A's slowest miss
+// 341 (1 over), B's 319 (1 over). A lone coin touching one body at one
+// point, tilted more than 5, 10 or 20° against it, counted as tipping (it
+// cannot rest on a corner): at 10° every miss of both sweeps within 300
+// (slowest 293 and 293) but the debris of collapses rocks on longer
+// (slowest loss 418 and 381); only near the ends of the shelf and the
+// table: 3 shots over either way. Every variant moves single shots across
+// the targets and none brought both sweeps within them.
 #include "engine/geometry.h"
 
 namespace shot::tuning {
@@ -143,6 +171,11 @@ inline constexpr double kContactDamping = 12;          // 1/s, relative to the s
 inline constexpr double kContactAngularDamping = 12;   // 1/s, relative to the support
 inline constexpr double kSettleSpeed = 0.5;            // px/frame: settling below this
 inline constexpr double kSettleDamping = 24;           // 1/s, while settling
+// The classic room: a coin (nothing on it) whose centre lies this far beyond its
+// support's span is tipping over (not damped, not at rest). A contact whose
+// normal is this close to vertical (|y| of the unit normal) is a support.
+inline constexpr double kTipMargin = 0.5;              // px
+inline constexpr double kSupportNormal = 0.7;
 
 // The rest rule: every moving coin this slow for this long puts the world to sleep.
 inline constexpr double kRestSpeed = 0.1;       // px/frame

@@ -14,74 +14,13 @@
 #include <vector>
 
 #include "play_fixture.h"
+#include "settle_replay.h"
 #include "shot/lose_flow.h"
 #include "shot/tuning.h"
 
 namespace {
 
 using namespace play_test;
-
-// A column of n coins lying flat on the shelf, the coin i at x0 + lean × i
-// (x0 < 0: the shelf's middle), as if scored. Settles it in the world and
-// waits for the hand. Returns the y of the last column's top coin (the
-// shelf's top for no coins), or NaN when the tower never rests.
-struct Column {
-    int n = 0;
-    double lean = 0;
-    double x0 = -1;
-};
-
-double lay_tower(PlayRoom& p, const std::vector<Column>& columns) {
-    const double none = std::nan("");
-    if (p.wait_ready() < 0) return none;
-    const double top = p.shelf().bbox().top;
-    int laid = 0;
-    obj_n_coin* last = nullptr;
-    for (const Column& col : columns) {
-        const double x0 = col.x0 < 0 ? p.shelf().x : col.x0;
-        for (int i = 0; i < col.n; ++i, ++laid) {
-            auto& c = p.room().create<obj_n_coin>(x0 + col.lean * i, top - 15.5 - 30.5 * i, -1);
-            c.place(c.x, c.y, 0);
-            c.shot_done = 1;
-            c._score = 1;
-            c._new = 0;
-            c.score_inst_id = 0;
-            last = &c;
-        }
-    }
-    const int id = last ? last->id() : 0;
-    if (p.run_until([&] { return p.all_at_rest(); }, 1500) < 0 || p.wait_ready() < 0) return none;
-    if (int(p.shot_coins().size()) != laid) return none;
-    return last ? p.find_coin(id)->y : top;
-}
-
-// What one shot did, in frames after its release (-1: never).
-struct Outcome {
-    int touch = -1;       // the shot coin first touched something
-    int rest = -1;        // every coin rests (or is gone)
-    int next_coin = -1;   // the hand holds the next coin
-    int lost_run = -1;    // the lose splash of a fallen tower
-    int lost = 0;         // coins broken, the shot coin included
-    bool on_top = false;  // the shot coin rests scored, above the top it was aimed at
-};
-
-Outcome replay(PlayRoom& p, double top, double pull, double side, int limit = 2400) {
-    Outcome o;
-    const int broken = p.hand().destroyedCoins;
-    const int id = p.shoot(pull, side);
-    for (int f = 0; f < limit && o.next_coin < 0 && o.lost_run < 0; ++f) {
-        obj_n_coin* c = p.find_coin(id);
-        if (o.touch < 0 && c && p.touching(*c)) o.touch = f;
-        if (o.rest < 0 && p.all_at_rest()) o.rest = f;
-        if (p.ready()) o.next_coin = f;
-        if (p.room().exists<obj_lose_classic>()) o.lost_run = f;
-        p.g.run_frame();
-    }
-    o.lost = p.hand().destroyedCoins - broken;
-    obj_n_coin* c = p.find_coin(id);
-    o.on_top = c && c->_score && c->at_rest() && c->y < top;
-    return o;
-}
 
 int median(std::vector<int> v) {
     std::sort(v.begin(), v.end());
@@ -113,13 +52,15 @@ const Shot kShots[] = {
     // tipping point, where it comes to rest (it fell after 423 frames while
     // the rest rule waited for 0.1 px a frame).
     {"late hit on a 22-coin tower leaning left, which stands", {{22, -5}}, 260, 0, Kind::hit, 300, 3},
-    // The slowest of the first sweep in tuning.h. The tower creeps at its
-    // tipping point above the rest limits before it falls (loss at 394
-    // frames, over the target); the coin comes down beside the shelf's end,
-    // slides to its edge and tips over, then drops past the table's shorter
-    // end out of the room (next coin at 299; 346 while it teetered on the
-    // longer table's corner and the supply flight took 12 frames more).
-    {"slowest collapse: a 22-coin tower leaning left", {{22, -5}}, 310, 0, Kind::collapse, 420, 22},
+    // The slowest of the sweeps in tuning.h (bench/settle_sweep), both now
+    // within their targets. The collapse: the coin lands beside the tower's
+    // foot and leaves it rocking at its tipping point, from where it falls
+    // at gravity's pace (loss at 354 frames). The miss: the coin comes down
+    // beside the shelf's end, slides to its edge and tips over, then drops
+    // past the table's shorter end out of the room (next coin at 297; 346
+    // while it teetered on the longer table's corner and the supply flight
+    // took 12 frames more).
+    {"slowest collapse: a 22-coin tower leaning left", {{22, -5}}, 310, -80, Kind::collapse, 360, 22},
     {"slowest sideways miss: past a 45-coin tower", {{45}}, 400, -80, Kind::miss, 300, 1},
 };
 
@@ -221,6 +162,37 @@ TEST(ShotSettle, ATouchingPairFallsFreely) {
     EXPECT_NEAR(alone.y - 300, free_fall, 0.01 * free_fall);
     EXPECT_GE(upper.y - 300, 0.9 * free_fall);
     EXPECT_GE(lower.y - 330, 0.9 * free_fall);
+}
+
+// A coin sliding off either end of the shelf is not braked once its centre
+// is past the edge: it tips over and leaves at gravity's pace, keeping its
+// way across (damped there, one sliding out at 6 px a frame took 36 frames
+// to drop below the shelf and came down 33 px past its end).
+TEST(ShotSettle, ACoinSlidingOffTheShelfsEndIsNotBraked) {
+    for (const double speed : {6.0, -6.0, 8.0, -8.0}) {
+        PlayRoom p;
+        ASSERT_GE(p.wait_ready(), 0);
+        const engine::Rect shelf = p.shelf().bbox();
+        const double edge = speed > 0 ? shelf.right : shelf.left;
+        obj_n_coin& c = p.drop_coin(edge - std::copysign(8, speed), shelf.top - 15.2);
+        c.body()->set_linear_velocity({speed, 0});
+        const int id = c.id();
+        bool rested = false;
+        double past = 0;
+        const int off = p.run_until([&] {
+            obj_n_coin* k = p.find_coin(id);
+            rested = rested || (k && k->at_rest());
+            if (k) past = std::copysign(1, speed) * (k->x - edge);
+            return !k || k->y > shelf.bottom + 60;
+        },
+                                    600);
+        std::printf("a coin sliding off the shelf at %+.0f px a frame: below it after %d frames, %.1f px past its end\n",
+                    speed, off, past);
+        EXPECT_FALSE(rested) << speed;
+        ASSERT_GE(off, 0) << speed;
+        EXPECT_LE(off, 30) << speed;
+        EXPECT_GE(past, 50) << speed;
+    }
 }
 
 // A tower at rest stays exactly where it is.
