@@ -1,4 +1,4 @@
-// How long misses and collapses take in the classic room, over two sweeps of
+// How long misses and collapses take in the classic room, over three sweeps of
 // straight and sideways pulls at fixed towers (the towers and the replay of
 // tests/scenario/settle_replay.h, in the real room, headless). Each shot is
 // a landing on top, a collapse (the lose splash) or a miss; per sweep it
@@ -7,7 +7,7 @@
 // over the targets: 300 frames (5 s) for a miss, 360 (6 s) for a collapse.
 //
 //     cmake --preset bench && cmake --build --preset bench
-//     build-bench/bench/settle_sweep [--sweep A|B] [--jobs N] [--list]
+//     build-bench/bench/settle_sweep [--sweep A|B|C] [--jobs N] [--list]
 //
 // Shots run in forked worker processes (the game's state is global); the
 // figures do not depend on --jobs.
@@ -50,6 +50,17 @@ const std::vector<Sweep>& sweeps() {
           {"22 lean -6", {{22, -6}}},
           {"30 straight", {{30}}},
           {"20 lean -5", {{20, -5}}}}},
+        // Towers no rule was tuned on.
+        {"C",
+         {{"10 straight", {{10}}},
+          {"35 straight", {{35}}},
+          {"40 straight", {{40}}},
+          {"15 lean +5", {{15, 5}}},
+          {"15 lean -5", {{15, -5}}},
+          {"22 lean +3", {{22, 3}}},
+          {"22 lean -3", {{22, -3}}},
+          {"26 lean +4", {{26, 4}}},
+          {"26 lean -4", {{26, -4}}}}},
     };
     return all;
 }
@@ -177,7 +188,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) workers = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--list")) list = true;
         else {
-            std::fprintf(stderr, "usage: %s [--sweep A|B] [--jobs N] [--list]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--sweep A|B|C] [--jobs N] [--list]\n", argv[0]);
             return 2;
         }
     }
@@ -192,7 +203,7 @@ int main(int argc, char** argv) {
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), workers);
     }
     if (!any) {
-        std::fprintf(stderr, "no sweep named %s (A or B)\n", only.c_str());
+        std::fprintf(stderr, "no sweep named %s (A, B or C)\n", only.c_str());
         return 2;
     }
     return 0;
