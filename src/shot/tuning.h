@@ -111,6 +111,37 @@
 // the shelf's end, slides to its edge and slows to 0.3 px a frame just
 // past balance, tips over it at gravity's pace, drops past the table's end
 // out of the room; then the wait and the supply flight (48 in all).
+// Sweep C (towers no rule was tuned on, 540 shots): 18 collapses, slowest
+// loss 378, 1 over 6 s; 491 misses, slowest 315, 2 over 5 s (before the
+// tipping rule and the classic table and flight: loss 410, 2 over; miss
+// 320, 6 over). Its slow shots, traced frame by frame (bench/settle_trace):
+// - 22 lean -3, pull 320, side +80 (miss, 315): the coin lands at frame
+//   92 on the top coin's right end and slides off it, tipping at gravity's
+//   pace, until 137; it falls, grazes the tower's side at 160 (friction
+//   takes its fall from 19 to 4 px a frame), hits the shelf's right corner
+//   at 200 and the table's left end at 228, each time falling again from
+//   rest, and leaves the room at 267; then the wait and the flight (48).
+//   Its frames go to bounces off solid corners. The table cut by 70 or 80
+//   takes it to 307 or 308 and an A collapse to 367.
+// - 26 lean -4, pull 330, side -80 (miss, 303): the coin lands standing
+//   on a corner of the shelf, at that corner's balance; the settling holds
+//   it at 0.3 to 1 px a frame for 45 frames before it tips over the end.
+// - 26 lean -4, pull 370, side -80 (loss, 378): the hit leaves the
+//   tower's top creeping over at 0.26 to 0.45 px a frame for about 100
+//   frames (the settling brakes it; the rest rule's 0.3 is never kept for
+//   10 frames), then it falls. A's slowest collapses creep the same way.
+// A corner test on top of the tipping rule (a coin touching one body only,
+// 5 to 20 degrees off upright, its centre beyond its contact points and
+// gravity turning it further over, is tipping too) took sweep C to 1 shot
+// over (the 315 miss; slowest loss 341) and A and B to 288 / 347 and 277 /
+// 338, but it loses landings at the top of tall towers: straight pulls in
+// 0.5 px steps land on a 33-coin column 10 times instead of 16, on a
+// 35-coin column 4 times instead of 8 (25 and 30 coins unchanged). Within
+// 15, 22 or 25 degrees of upright: 2 to 4 shots over. Without the turning
+// test (more than 45 or 60 degrees off flat): an upright coin rocking
+// between its corners never rests (misses up to 425, losses up to 641).
+// Classic-only settling from 0.7 px a frame (C: 2 misses over, a loss at
+// 428) or at 36/s (C: 4 misses over).
 // Classic room geometry tried and dropped (both sweeps): a 8 or 16 px
 // chamfer on the shelf's top corners (coins hang on the slope: 5 to 6 misses
 // over 5 s, a loss at 524); wood friction 0.5 (misses up to 346, loss 414);
