@@ -2,11 +2,12 @@
 // (centre, tilt, speed, spin, how many contacts it has), marking the frames
 // when every coin rests, the hand holds the next coin and the loss comes.
 //     build-bench/bench/settle_trace N LEAN PULL SIDE [FROM]
-#include "shot/coin.h"
 #include <cstdio>
 #include <cstdlib>
 
 #include "settle_replay.h"
+#include "shot/coin.h"
+
 using shot::obj_n_coin;
 using shot::obj_lose_classic;
 
